@@ -1,0 +1,120 @@
+#include "layout/geometry.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace corvella {
+namespace {
+
+constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
+
+std::int32_t saturate(std::int64_t v) { return static_cast<std::int32_t>(std::clamp(v, kMin32, kMax32)); }
+
+// Round half away from zero, then saturate; NaN gives 0. The comparisons come before any
+// conversion to an integer, so no out-of-range float-to-int conversion ever happens.
+std::int32_t convert(double v) {
+  if (std::isnan(v)) return 0;
+  double r = std::round(v);
+  if (r <= static_cast<double>(kMin32)) return static_cast<std::int32_t>(kMin32);
+  if (r >= static_cast<double>(kMax32)) return static_cast<std::int32_t>(kMax32);
+  return static_cast<std::int32_t>(r);
+}
+
+double usable_scale(double s) { return std::isfinite(s) && s > 0 ? s : 1.0; }
+
+// Clamp into [low, high]; an empty interval (a window larger than the room) takes its low end.
+std::int64_t clamp_low_first(std::int64_t v, std::int64_t low, std::int64_t high) {
+  if (high < low) return low;
+  return std::clamp(v, low, high);
+}
+
+}  // namespace
+
+std::string_view to_string(MonitorMatch m) {
+  switch (m) {
+    case MonitorMatch::Exact: return "Exact";
+    case MonitorMatch::SameBounds: return "SameBounds";
+    case MonitorMatch::Moved: return "Moved";
+  }
+  return "Moved";
+}
+
+const Monitor* fallback_monitor(const std::vector<Monitor>& monitors) {
+  for (const Monitor& m : monitors) {
+    if (m.primary) return &m;
+  }
+  return monitors.empty() ? nullptr : &monitors.front();
+}
+
+PlacementTarget choose_target(const PlacementContext& context, std::string_view monitor_id) {
+  const Monitor* saved = nullptr;
+  for (const Monitor& m : context.saved) {
+    if (m.id == monitor_id) {
+      saved = &m;
+      break;
+    }
+  }
+  if (saved == nullptr) return {&context.fallback, MonitorMatch::Moved, context.fallback.scale};
+  for (const Monitor& m : context.current) {
+    if (m.id == saved->id) return {&m, MonitorMatch::Exact, saved->scale};
+  }
+  for (const Monitor& m : context.current) {
+    if (m.bounds == saved->bounds) return {&m, MonitorMatch::SameBounds, saved->scale};
+  }
+  return {&context.fallback, MonitorMatch::Moved, saved->scale};
+}
+
+Rect map_rect(const Rect& rect, double saved_scale, const Monitor& target, MonitorMatch mode) {
+  const Rect& b = target.bounds;
+  if (mode != MonitorMatch::Moved) {
+    return {saturate(std::int64_t{rect.x} + b.x), saturate(std::int64_t{rect.y} + b.y), rect.width,
+            rect.height};
+  }
+  const double ratio = usable_scale(target.scale) / usable_scale(saved_scale);
+  const Rect& wa = target.work_area;
+  const std::int32_t width = std::min(convert(rect.width * ratio), wa.width);
+  const std::int32_t height = std::min(convert(rect.height * ratio), wa.height);
+  const std::int64_t x = clamp_low_first(std::int64_t{b.x} + convert(rect.x * ratio), wa.x,
+                                         std::int64_t{wa.x} + wa.width - width);
+  const std::int64_t y = clamp_low_first(std::int64_t{b.y} + convert(rect.y * ratio), wa.y,
+                                         std::int64_t{wa.y} + wa.height - height);
+  return {saturate(x), saturate(y), width, height};
+}
+
+NormalPosition to_normal_position(const Rect& screen, const Monitor& fallback) {
+  const std::int64_t left =
+      std::int64_t{screen.x} + (std::int64_t{fallback.bounds.x} - fallback.work_area.x);
+  const std::int64_t top =
+      std::int64_t{screen.y} + (std::int64_t{fallback.bounds.y} - fallback.work_area.y);
+  const std::int32_t l = saturate(left);
+  const std::int32_t t = saturate(top);
+  return {l, t, saturate(std::int64_t{l} + screen.width), saturate(std::int64_t{t} + screen.height)};
+}
+
+ShowCommands show_commands(WindowState state) {
+  switch (state) {
+    case WindowState::Normal: return {1, 1};
+    case WindowState::Maximized: return {1, 3};
+    case WindowState::Minimized: return {2, 2};
+  }
+  return {1, 1};
+}
+
+std::vector<Monitor> disconnected_monitors_in_use(const std::vector<Monitor>& old_monitors,
+                                                  const std::vector<Monitor>& connected,
+                                                  const std::vector<Item>& items) {
+  std::vector<Monitor> out;
+  for (const Monitor& m : old_monitors) {
+    const bool is_connected = std::any_of(connected.begin(), connected.end(),
+                                          [&](const Monitor& c) { return c.id == m.id; });
+    if (is_connected) continue;
+    const bool in_use = std::any_of(items.begin(), items.end(),
+                                    [&](const Item& i) { return i.placement.monitor == m.id; });
+    if (in_use) out.push_back(m);
+  }
+  return out;
+}
+
+}  // namespace corvella

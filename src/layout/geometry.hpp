@@ -1,0 +1,79 @@
+#pragma once
+// Placement geometry: from a saved monitor-relative rectangle to a rectangle on the monitors
+// connected now.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "model/model.hpp"
+
+namespace corvella {
+
+// How the target monitor of a placement was found.
+enum class MonitorMatch : std::uint8_t {
+  Exact,       // a connected monitor has the saved monitor's id
+  SameBounds,  // a connected monitor has the saved monitor's bounds (id changed)
+  Moved,       // neither: the window goes to the fallback monitor
+};
+std::string_view to_string(MonitorMatch m);
+
+// rcNormalPosition of a WINDOWPLACEMENT: left, top, right, bottom in workspace coordinates
+// (virtual-screen coordinates shifted by the primary work area's offset). A type of its own
+// so that it cannot be mixed up with a screen rectangle.
+struct NormalPosition {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  friend bool operator==(const NormalPosition&, const NormalPosition&) = default;
+};
+
+// The monitor windows of unknown or disconnected monitors go to: the first primary monitor,
+// else the first monitor; null when the list is empty.
+const Monitor* fallback_monitor(const std::vector<Monitor>& monitors);
+
+// What place_window works from: the workspace's saved monitors, the monitors connected now
+// (never empty) and the fallback among them.
+struct PlacementContext {
+  const std::vector<Monitor>& saved;
+  const std::vector<Monitor>& current;
+  const Monitor& fallback;
+};
+
+struct PlacementTarget {
+  const Monitor* monitor;  // one of context.current, never null
+  MonitorMatch mode;
+  double saved_scale;  // the saved monitor's scale, or the target's own when none was saved
+};
+
+// The target of a placement that names the saved monitor `monitor_id`.
+PlacementTarget choose_target(const PlacementContext& context, std::string_view monitor_id);
+
+// The saved monitor-relative rectangle on the target monitor, in virtual-screen coordinates.
+// Exact and SameBounds only translate. Moved scales by target scale / saved scale, rounds half
+// away from zero, shrinks to the work area and clamps the origin inside it. A scale that is not
+// a finite positive number counts as 1; every result saturates to 32 bits; when the window is
+// wider than the room the clamp takes the interval's low end (the work area's left or top).
+Rect map_rect(const Rect& rect, double saved_scale, const Monitor& target, MonitorMatch mode);
+
+// A screen rectangle as rcNormalPosition: shifted by (fallback bounds - fallback work area),
+// the inverse of the shift the window listing applies.
+NormalPosition to_normal_position(const Rect& screen, const Monitor& fallback);
+
+// SetWindowPlacement show commands: the first call, then the second (made only when the first
+// one succeeded). Normal 1,1; maximized 1 then 3 (so the restored rectangle is the saved one);
+// minimized 2,2.
+struct ShowCommands {
+  int first;
+  int second;
+};
+ShowCommands show_commands(WindowState state);
+
+// The old monitors, in their order, whose id no connected monitor has and that at least one
+// item's placement still names.
+std::vector<Monitor> disconnected_monitors_in_use(const std::vector<Monitor>& old_monitors,
+                                                  const std::vector<Monitor>& connected,
+                                                  const std::vector<Item>& items);
+
+}  // namespace corvella
