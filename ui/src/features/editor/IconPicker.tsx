@@ -30,7 +30,6 @@ export function IconPicker({ value, onPick, onClose, ignoreRef }: IconPickerProp
   useEffect(() => {
     options.current[current]?.focus();
     // Only when the picker opens: a new value arrives after a pick, when it closes anyway.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
   const closeRef = useRef(onClose);
