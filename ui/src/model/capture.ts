@@ -1,10 +1,7 @@
 // The capture dialog's rules, apart from its drawing: texts, selection, the Explorer tab
 // line and what a submit does. The dialog (features/capture/CaptureDialog.tsx) only draws
 // what these answer.
-
-function count(n: number, noun: string): string {
-  return `${n} ${noun}${n === 1 ? '' : 's'}`;
-}
+import { countText } from './labels.ts';
 
 export const SELECTION_ERROR = 'Select at least one window to keep.';
 export const SAVE_HINT = 'Press Enter to save';
@@ -13,7 +10,7 @@ export const SAVE_HINT = 'Press Enter to save';
 export function captureSubtitle(itemCount: number): string {
   return itemCount === 0
     ? 'No windows were found on your desktop.'
-    : `${count(itemCount, 'window')} found. Name the workspace and choose what to keep.`;
+    : `${countText(itemCount, 'window')} found. Name the workspace and choose what to keep.`;
 }
 
 interface TabbedItem {
@@ -115,7 +112,7 @@ export function storeSkippedSentence(entries: number): string {
 }
 
 export function skippedSummary(n: number): string {
-  return `${count(n, 'window')} skipped`;
+  return `${countText(n, 'window')} skipped`;
 }
 
 /** Sets one item's command, or one tab's command, leaving the rest of the capture as taken. */

@@ -1,5 +1,9 @@
-// The toast that a launch from a workspace card ends with. Monitor notes stay out of it:
-// they are advice for the workspace view's banner, not problems of this launch.
+// The launch from a workspace card and the toast it ends with. Monitor notes stay out of
+// the toast: they are advice for the workspace view's banner, not problems of this launch.
+import type { GuardedCall } from './captureFlow.ts';
+import type { CommandClient } from './commandClient.ts';
+import { countText } from './labels.ts';
+import type { Workspace } from './records.ts';
 
 export interface LaunchSummaryLike {
   placed: number;
@@ -13,14 +17,10 @@ export interface LaunchToast {
   text: string;
 }
 
-function count(n: number, noun: string): string {
-  return `${n} ${noun}${n === 1 ? '' : 's'}`;
-}
-
 export function launchToast(name: string, summary: LaunchSummaryLike): LaunchToast {
   const problems = [...summary.failed, ...summary.skipped];
   if (problems.length > 0) {
-    return { kind: 'error', text: `${name}: ${count(problems.length, 'problem')}. ${problems[0]}` };
+    return { kind: 'error', text: `${name}: ${countText(problems.length, 'problem')}. ${problems[0]}` };
   }
   if (summary.placed === 0 && summary.launched === 0) {
     return { kind: 'success', text: `Nothing to launch in ${name}` };
@@ -29,4 +29,21 @@ export function launchToast(name: string, summary: LaunchSummaryLike): LaunchToa
     kind: 'success',
     text: `Launched ${name}: ${summary.placed} placed, ${summary.launched} launched`,
   };
+}
+
+export interface LaunchFromHomeDeps {
+  client: Pick<CommandClient, 'launch'>;
+  guardedCall: GuardedCall;
+  workspaces(): readonly Workspace[];
+  toast(kind: 'success' | 'error', text: string): void;
+}
+
+/** Launches a workspace from its card; a failed call has shown its own error toast. */
+export async function launchFromHome(deps: LaunchFromHomeDeps, id: string): Promise<void> {
+  const workspace = deps.workspaces().find((w) => w.id === id);
+  if (!workspace) return;
+  const summary = await deps.guardedCall(() => deps.client.launch(id));
+  if (!summary) return;
+  const t = launchToast(workspace.name, summary);
+  deps.toast(t.kind, t.text);
 }
