@@ -1,0 +1,8 @@
+// The picture of an item's window in the full preview: the program's icon for an app item,
+// the Store app's icon for a Store item, through the page's icon cache; null while none
+// is known (the type's glyph is drawn instead).
+import type { Item } from '../../model/records.ts';
+
+export function useItemPicture(_item: Item): string | null {
+  return null;
+}

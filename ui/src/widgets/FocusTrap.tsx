@@ -1,0 +1,93 @@
+import { useEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
+
+// Dialogs stack (a capture dialog can open from the tray over a confirmation), and only the
+// topmost one answers Escape and keeps Tab inside itself; one key never reaches two dialogs.
+interface Trap {
+  container: RefObject<HTMLElement | null>;
+  onEscape: RefObject<() => void>;
+}
+const traps: Trap[] = [];
+
+const FOCUSABLE =
+  'button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), textarea:not([disabled]), a[href], [tabindex]:not([tabindex="-1"])';
+
+export function focusableIn(container: HTMLElement): HTMLElement[] {
+  return [...container.querySelectorAll<HTMLElement>(FOCUSABLE)].filter(
+    (el) => !(el instanceof HTMLButtonElement && el.disabled) && el.tabIndex !== -1,
+  );
+}
+
+function onKeyDown(e: KeyboardEvent) {
+  const top = traps[traps.length - 1];
+  const container = top?.container.current;
+  if (!top || !container) return;
+  if (e.key === 'Escape') {
+    // A menu inside the dialog takes its Escape first and stops it (MenuButton).
+    e.preventDefault();
+    e.stopPropagation();
+    top.onEscape.current();
+    return;
+  }
+  if (e.key !== 'Tab') return;
+  const items = focusableIn(container);
+  if (items.length === 0) {
+    e.preventDefault();
+    return;
+  }
+  const first = items[0];
+  const last = items[items.length - 1];
+  const active = document.activeElement;
+  const inside = active instanceof Node && container.contains(active);
+  if (e.shiftKey && (active === first || !inside)) {
+    e.preventDefault();
+    last.focus();
+  } else if (!e.shiftKey && (active === last || !inside)) {
+    e.preventDefault();
+    first.focus();
+  }
+}
+
+/**
+ * While mounted: Escape anywhere calls onEscape, Tab and Shift+Tab wrap inside the container.
+ * On unmount the focus goes back to the element that had it when the trap came.
+ */
+export function useFocusTrap(container: RefObject<HTMLElement | null>, onEscape: () => void): void {
+  const escape = useRef(onEscape);
+  escape.current = onEscape;
+  // Taken while rendering, before an autofocus inside the dialog moves the focus.
+  const [previous] = useState(() => (typeof document === 'undefined' ? null : document.activeElement));
+  useEffect(() => {
+    const trap: Trap = { container, onEscape: escape };
+    const element = container.current;
+    traps.push(trap);
+    if (traps.length === 1) window.addEventListener('keydown', onKeyDown);
+    return () => {
+      traps.splice(traps.indexOf(trap), 1);
+      if (traps.length === 0) window.removeEventListener('keydown', onKeyDown);
+      // Only a dialog that really left the page gives the focus back; an effect that merely
+      // runs again (React's development checks) leaves the dialog's own focus alone.
+      queueMicrotask(() => {
+        if (element?.isConnected) return;
+        if (previous instanceof HTMLElement && previous.isConnected) previous.focus();
+      });
+    };
+  }, [container, previous]);
+}
+
+export function FocusTrap({
+  onEscape,
+  className,
+  children,
+}: {
+  onEscape: () => void;
+  className?: string;
+  children: ReactNode;
+}) {
+  const ref = useRef<HTMLDivElement>(null);
+  useFocusTrap(ref, onEscape);
+  return (
+    <div ref={ref} className={className}>
+      {children}
+    </div>
+  );
+}
