@@ -1,8 +1,22 @@
-import { fireEvent, render, screen } from '@testing-library/react';
+import { fireEvent, render as rtlRender, screen } from '@testing-library/react';
+import type { ReactElement, ReactNode } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { LEFT, RIGHT, twoMonitorItems } from '../../model/captureFixture.ts';
 import type { Item } from '../../model/records.ts';
+import { FakeHost } from '../../../fakehost/fakeHost.ts';
+import { CommandClient } from '../../model/commandClient.ts';
+import { IconCache } from '../../model/iconCache.ts';
+import { ServicesContext } from '../../widgets/services.ts';
 import { LayoutPreview } from './LayoutPreview.tsx';
+
+function withServices(host = new FakeHost()) {
+  const client = new CommandClient(host);
+  const services = { client, icons: new IconCache(client) };
+  return ({ children }: { children: ReactNode }) => (
+    <ServicesContext.Provider value={services}>{children}</ServicesContext.Provider>
+  );
+}
+const render = (ui: ReactElement, host?: FakeHost) => rtlRender(ui, { wrapper: withServices(host) });
 
 // Fixture positions: 0 app on RIGHT z0, 1 folder LEFT z1, 2 console RIGHT z2,
 // 3 folder LEFT z1, 4 terminal LEFT z3 maximized, 5 url on an unlisted monitor z4.
@@ -118,5 +132,18 @@ describe('LayoutPreview', () => {
     expect(svg.getAttribute('role')).toBe('application');
     expect(svg.getAttribute('aria-label')).toBe('Layout canvas');
     expect(svg.getAttribute('class')).toBe('preview canvas');
+  });
+
+  it('shows program names and icons in the full variant only, once the cache answers', async () => {
+    const exe = 'C:\\Program Files\\Editor\\editor.exe';
+    const icon = 'data:image/png;base64,iVBORw0KGgo=';
+    const host = new FakeHost({ programNames: { [exe]: 'Editor' }, programIcons: { [exe]: icon } });
+    const { container } = render(<LayoutPreview monitors={monitors} items={items.slice(0, 1)} />, host);
+    await screen.findByText('Editor');
+    await vi.waitFor(() => expect(container.querySelector('image')?.getAttribute('href')).toBe(icon));
+
+    const compactHost = new FakeHost({ programNames: { [exe]: 'Editor' } });
+    render(<LayoutPreview compact monitors={monitors} items={items.slice(0, 1)} />, compactHost);
+    expect(compactHost.calls).toEqual([]);
   });
 });

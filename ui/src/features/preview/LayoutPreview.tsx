@@ -16,8 +16,10 @@
 //                        handles on.
 //   svgProps:            extra attributes of the root <svg>, applied after the preview's own
 //                        (the layout editor gives role, label, tabIndex, class and handlers)
-//   labels:              optional labels per item position; by default the item labels
-//                        (the workspace view may pass its displayLabels)
+//   labels:              optional labels per item position; by default displayLabels of
+//                        the items (program names once all are in)
+//
+// Needs ServicesContext (icons and program names come from the page's cache, full variant only).
 //
 // Root: `svg.preview` (`svg.preview.compact`); monitors are `g.monitor[data-monitor]`,
 // windows `g.window[data-window]`. The full variant's root has role img and the name
@@ -34,7 +36,6 @@ import {
 } from '@phosphor-icons/react';
 import { useId, type CSSProperties, type PointerEvent, type SVGProps } from 'react';
 import { windowHue } from '../../model/grouping.ts';
-import { itemLabel } from '../../model/labels.ts';
 import {
   clipId,
   clipIdBase,
@@ -47,6 +48,7 @@ import {
   type PreviewMetrics,
 } from '../../model/preview.ts';
 import type { Item, ItemType, Monitor } from '../../model/records.ts';
+import { useDisplayLabels } from '../../widgets/useIconCache.ts';
 import { useItemPicture } from './useItemPicture.ts';
 import './preview.css';
 
@@ -76,6 +78,16 @@ const TYPE_GLYPHS: Record<ItemType, PhosphorIcon> = {
 };
 
 export function LayoutPreview(props: LayoutPreviewProps) {
+  // Two components so that the compact thumbnail never asks the cache for names or icons.
+  return props.compact ? <Drawing {...props} labels={[]} /> : <FullDrawing {...props} />;
+}
+
+function FullDrawing(props: LayoutPreviewProps) {
+  const names = useDisplayLabels(props.items);
+  return <Drawing {...props} labels={props.labels ?? names} />;
+}
+
+function Drawing(props: LayoutPreviewProps & { labels: readonly string[] }) {
   const { monitors, items, currentMonitorIds, compact = false, svgProps } = props;
   const base = `pv${clipIdBase(useId())}`;
   const metrics = previewMetrics(monitors, compact);
@@ -145,7 +157,7 @@ export function LayoutPreview(props: LayoutPreviewProps) {
             style={style}
             metrics={metrics}
             frame={frame}
-            label={props.labels?.[index] ?? itemLabel(item)}
+            label={props.labels[index] ?? ''}
             hovered={index === hovered}
             clip={clipId(base, index)}
             onSelect={props.onSelect}
