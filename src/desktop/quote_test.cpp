@@ -1,0 +1,110 @@
+#include "desktop/quote.hpp"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace corvella {
+namespace {
+
+struct Case {
+  std::string_view name;
+  std::string_view arg;
+  std::string_view quoted;
+};
+
+const Case kCases[] = {
+    {"Empty", "", R"("")"},
+    {"Plain", "abc", "abc"},
+    {"PathWithoutSpaces", R"(C:\path\file.txt)", R"(C:\path\file.txt)"},
+    {"Space", "a b", R"("a b")"},
+    {"Tab", "a\tb", "\"a\tb\""},
+    {"TrailingBackslashDoubled", R"(C:\Program Files\)", R"("C:\Program Files\\")"},
+    {"Quotes", R"(say "hi")", R"("say \"hi\"")"},
+    {"BackslashesBeforeQuote", R"(\\"b)", R"("\\\\\"b")"},
+    {"BackslashNotBeforeQuoteStaysSingle", R"(x\y z)", R"("x\y z")"},
+    {"LineFeedDoesNotQuote", "a\nb", "a\nb"},
+    {"VerticalTabDoesNotQuote", "a\vb", "a\vb"},
+    {"OnlyBackslashesWithSpace", R"(\\ \\)", R"("\\ \\\\")"},
+};
+
+TEST(QuoteArg, Table) {
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(quote_arg(c.arg), c.quoted);
+  }
+}
+
+// The C run-time's rules for splitting a command line into arguments (after the program
+// name): space and tab separate outside quotes; 2n backslashes before a quote give n and the
+// quote toggles quoting; 2n+1 give n and a literal quote; a quote right after a closing quote
+// inside quoted text is literal; other backslashes are literal.
+std::vector<std::string> crt_parse(std::string_view line) {
+  std::vector<std::string> args;
+  std::size_t i = 0;
+  for (;;) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size()) break;
+    std::string arg;
+    bool quoted = false;
+    while (i < line.size()) {
+      char c = line[i];
+      if (!quoted && (c == ' ' || c == '\t')) break;
+      if (c == '\\') {
+        std::size_t n = 0;
+        while (i < line.size() && line[i] == '\\') ++n, ++i;
+        if (i < line.size() && line[i] == '"') {
+          arg.append(n / 2, '\\');
+          if (n % 2 == 1) {
+            arg += '"';
+            ++i;
+          }
+        } else {
+          arg.append(n, '\\');
+        }
+        continue;
+      }
+      if (c == '"') {
+        if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+          arg += '"';
+          i += 2;
+          continue;
+        }
+        quoted = !quoted;
+        ++i;
+        continue;
+      }
+      arg += c;
+      ++i;
+    }
+    args.push_back(std::move(arg));
+  }
+  return args;
+}
+
+TEST(QuoteArg, ReferenceParserReadsTheTableBack) {
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(crt_parse(c.quoted), std::vector<std::string>{std::string(c.arg)});
+  }
+}
+
+TEST(QuoteArg, GeneratedArgumentsRoundTripThroughTheReferenceParser) {
+  std::mt19937 rng(12345);
+  const std::string alphabet[] = {"a", "Z", " ", "\t", "\"", "\\", "\\\\", "\n", "\xc3\xa9", ":"};
+  std::uniform_int_distribution<int> pick(0, std::size(alphabet) - 1), len(0, 8), count(1, 4);
+  for (int round = 0; round < 500; ++round) {
+    std::vector<std::string> args(count(rng));
+    for (auto& a : args) {
+      for (int k = len(rng); k > 0; --k) a += alphabet[pick(rng)];
+    }
+    std::string line;
+    for (const auto& a : args) line += (line.empty() ? "" : " ") + quote_arg(a);
+    SCOPED_TRACE(line);
+    ASSERT_EQ(crt_parse(line), args);
+  }
+}
+
+}  // namespace
+}  // namespace corvella
