@@ -1,0 +1,119 @@
+// WorkspaceCard: one workspace on the home view. The whole card opens the workspace (click,
+// or Enter while the card itself has the focus); the star and the actions row keep their
+// clicks and keys to themselves.
+import { ArrowsClockwise, FolderOpen, Play, Star } from '@phosphor-icons/react';
+import type { KeyboardEvent, MouseEvent } from 'react';
+import { countText } from '../../model/labels.ts';
+import { descriptionOf, isFavorite, type Workspace } from '../../model/records.ts';
+import { ItemIcon } from '../../widgets/ItemIcon.tsx';
+import { MenuButton } from '../../widgets/MenuButton.tsx';
+import { Icon } from '../../widgets/Icon.tsx';
+import { Spinner } from '../../widgets/Spinner.tsx';
+import { WorkspaceIcon } from './WorkspaceIcon.tsx';
+
+export interface WorkspaceCardProps {
+  workspace: Workspace;
+  currentMonitorIds?: readonly string[] | null;
+  launching: boolean;
+  onOpen: () => void;
+  onLaunch: () => void;
+  onToggleFavourite: () => void;
+  onUpdateFromScreen: () => void;
+  onDelete: () => void;
+}
+
+const ICON_ROW = 4;
+
+const keep = (e: MouseEvent | KeyboardEvent) => e.stopPropagation();
+
+export function WorkspaceCard(p: WorkspaceCardProps) {
+  const w = p.workspace;
+  const favourite = isFavorite(w);
+  const sub = descriptionOf(w) || countText(w.items.length, 'item');
+  const more = w.items.length - ICON_ROW;
+  return (
+    <article
+      className="workspace-card"
+      tabIndex={0}
+      aria-label={w.name}
+      onClick={p.onOpen}
+      onKeyDown={(e) => {
+        if (e.key === 'Enter' && e.target === e.currentTarget) {
+          e.preventDefault();
+          p.onOpen();
+        }
+      }}
+    >
+      <div className="card-picture">
+        <WorkspaceIcon workspace={w} size={44} currentMonitorIds={p.currentMonitorIds} />
+      </div>
+      <div className="card-body">
+        <div className="card-head">
+          <div className="card-titles">
+            <h2 className="card-name" title={w.name}>
+              {w.name}
+            </h2>
+            <p className="card-sub" title={sub}>
+              {sub}
+            </p>
+          </div>
+          <button
+            type="button"
+            className={favourite ? 'icon-btn star-on' : 'icon-btn'}
+            aria-label="Favourite"
+            aria-pressed={favourite}
+            onClick={(e) => {
+              e.stopPropagation();
+              p.onToggleFavourite();
+            }}
+            onKeyDown={keep}
+          >
+            <Star size={18} weight={favourite ? 'fill' : 'regular'} aria-hidden="true" />
+          </button>
+        </div>
+        <div className="card-icons">
+          {w.items.slice(0, ICON_ROW).map((item, i) => (
+            <ItemIcon
+              key={i}
+              type={item.type}
+              size={16}
+              index={i}
+              program={item.type === 'app' ? item.exe : ''}
+              store={item.type === 'store' ? item.appId : ''}
+            />
+          ))}
+          {more > 0 && <span className="card-more">+{more}</span>}
+        </div>
+        <div className="card-actions" onClick={keep} onKeyDown={keep}>
+          <button
+            type="button"
+            className="btn btn-outline-accent card-launch"
+            disabled={p.launching}
+            onClick={p.onLaunch}
+          >
+            {p.launching ? <Spinner /> : <Play size={16} weight="fill" aria-hidden="true" />}
+            <span>{p.launching ? 'Launching' : 'Launch'}</span>
+          </button>
+          <MenuButton
+            label="Workspace actions"
+            align="end"
+            trigger={(t) => (
+              <button {...t} type="button" className="icon-btn" aria-label="More actions" title="More actions">
+                <Icon role="more" />
+              </button>
+            )}
+            entries={[
+              { label: 'Open', icon: <FolderOpen size={16} aria-hidden="true" />, onSelect: p.onOpen },
+              {
+                label: 'Update from screen',
+                icon: <ArrowsClockwise size={16} aria-hidden="true" />,
+                onSelect: p.onUpdateFromScreen,
+              },
+              { label: 'Delete workspace', icon: 'delete', danger: true, onSelect: p.onDelete },
+            ]}
+          />
+        </div>
+      </div>
+    </article>
+  );
+}
