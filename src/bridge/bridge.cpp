@@ -1,0 +1,415 @@
+#include "bridge/bridge.hpp"
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "bridge/message.hpp"
+#include "runtime/asio.hpp"
+
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+namespace corvella::bridge {
+
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = net::ip::tcp;
+
+std::string_view sv(beast::string_view s) { return {s.data(), s.size()}; }
+beast::string_view bv(std::string_view s) { return {s.data(), s.size()}; }
+
+constexpr std::size_t kMaxMessage = 16 * 1024 * 1024;
+constexpr std::size_t kMaxPages = 8;
+constexpr std::uint16_t kBadToken = 4401;
+
+// Late answers travel through the hub: once the bridge is gone they are dropped instead of
+// being posted to a stopped io_context.
+struct Hub {
+  std::mutex mutex;
+  bool alive = true;
+  net::io_context* io = nullptr;
+
+  template <class F>
+  void post(F&& f) {
+    std::lock_guard lock(mutex);
+    if (alive) net::post(*io, std::forward<F>(f));
+  }
+};
+
+class Server;
+
+class PageSocket : public std::enable_shared_from_this<PageSocket> {
+ public:
+  PageSocket(tcp::socket&& socket, Server& server) : ws_(std::move(socket)), server_(server) {}
+  void start(http::request<http::string_body> request);
+  void send(std::string message);
+  bool authed() const { return authed_; }
+
+ private:
+  void read();
+  void on_read(beast::error_code ec);
+  void handle(const std::string& text);
+  void write_next();
+  void close_with(std::uint16_t code);
+  void finish();
+  Reply reply_for(std::string id);
+
+  websocket::stream<beast::tcp_stream> ws_;
+  beast::flat_buffer buffer_;
+  Server& server_;
+  std::deque<std::string> out_;
+  bool authed_ = false;
+  bool closing_ = false;
+  bool finished_ = false;
+  bool writing_ = false;
+};
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(tcp::socket&& socket, Server& server) : stream_(std::move(socket)), server_(server) {}
+  void read();
+
+ private:
+  void on_read(beast::error_code ec);
+  void respond(http::request<http::string_body>& request, http::status status,
+               std::string_view text);
+  void send(std::shared_ptr<http::response<http::string_body>> response);
+  void serve_asset(http::request<http::string_body>& request);
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  Server& server_;
+};
+
+class Server final : public Bridge {
+ public:
+  explicit Server(BridgeOptions options) : options_(std::move(options)), acceptor_(io_) {
+    hub_->io = &io_;
+  }
+
+  ~Server() override {
+    {
+      std::lock_guard lock(hub_->mutex);
+      hub_->alive = false;
+    }
+    io_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  Status listen() {
+    beast::error_code ec;
+    const tcp::endpoint where(net::ip::make_address_v4("127.0.0.1"), options_.port);
+    acceptor_.open(where.protocol(), ec);
+    if (!ec) acceptor_.bind(where, ec);
+    if (!ec) acceptor_.listen(net::socket_base::max_listen_connections, ec);
+    if (ec) return fail(fmt::format("Could not listen on 127.0.0.1: {}", ec.message()));
+    port_ = acceptor_.local_endpoint().port();
+    host_ = fmt::format("127.0.0.1:{}", port_);
+    origin_ = "http://" + host_;
+    csp_ = fmt::format("default-src 'self'; connect-src ws://{}; img-src 'self' data:", host_);
+    accept();
+    thread_ = std::thread([this] { io_.run(); });
+    return {};
+  }
+
+  std::uint16_t port() const override { return port_; }
+  std::string page_address() const override { return fmt::format("{}/#{}", origin_, token_); }
+
+  void emit(std::string_view name, std::string_view payload_json) override {
+    hub_->post([this, message = event_message(name, payload_json)] {
+      for (auto& weak : sockets_) {
+        if (auto s = weak.lock(); s && s->authed()) s->send(message);
+      }
+    });
+  }
+
+  std::size_t open_pages() const override { return open_pages_.load(); }
+
+  // Used by the sessions, on the socket thread.
+  const std::string& token() const { return token_; }
+  void set_token(std::string token) { token_ = std::move(token); }
+  const std::string& host() const { return host_; }
+  const std::string& origin() const { return origin_; }
+  const BridgeOptions& options() const { return options_; }
+  std::shared_ptr<Hub> hub() const { return hub_; }
+
+  template <class Body>
+  void secure(http::response<Body>& r) const {
+    r.set("Content-Security-Policy", csp_);
+    r.set("X-Content-Type-Options", "nosniff");
+    r.set(http::field::cache_control, "no-store");
+  }
+  void secure(websocket::response_type& r) const { secure<http::string_body>(r); }
+
+  std::size_t sockets() {
+    std::erase_if(sockets_, [](const auto& w) { return w.expired(); });
+    return sockets_.size();
+  }
+  void add_socket(const std::shared_ptr<PageSocket>& s) { sockets_.push_back(s); }
+
+  void page_opened() {
+    if (open_pages_.fetch_add(1) == 0 && options_.pages) {
+      options_.main->post([pages = options_.pages] { pages->page_opened(); });
+    }
+  }
+  void page_closed() {
+    if (open_pages_.fetch_sub(1) == 1 && options_.pages) {
+      options_.main->post([pages = options_.pages] { pages->last_page_closed(); });
+    }
+  }
+
+ private:
+  void accept() {
+    acceptor_.async_accept([this](beast::error_code ec, tcp::socket socket) {
+      if (!ec) std::make_shared<HttpSession>(std::move(socket), *this)->read();
+      if (acceptor_.is_open()) accept();
+    });
+  }
+
+  BridgeOptions options_;
+  std::string token_;
+  net::io_context io_;
+  tcp::acceptor acceptor_;
+  std::thread thread_;
+  std::shared_ptr<Hub> hub_ = std::make_shared<Hub>();
+  std::uint16_t port_ = 0;
+  std::string host_, origin_, csp_;
+  std::vector<std::weak_ptr<PageSocket>> sockets_;
+  std::atomic<std::size_t> open_pages_{0};
+};
+
+// ---- HTTP ----
+
+void HttpSession::read() {
+  parser_.emplace();
+  parser_->body_limit(64 * 1024);
+  stream_.expires_after(std::chrono::seconds(60));
+  http::async_read(stream_, buffer_, *parser_,
+                   [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                     self->on_read(ec);
+                   });
+}
+
+void HttpSession::on_read(beast::error_code ec) {
+  if (ec) {
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+    return;
+  }
+  http::request<http::string_body> request = parser_->release();
+  // DNS rebinding: a page of another site that resolves its own name to 127.0.0.1 still
+  // sends its own name as Host.
+  if (request[http::field::host] != server_.host()) {
+    return respond(request, http::status::misdirected_request, "Misdirected request");
+  }
+  const auto origin = request.find(http::field::origin);
+  if (origin != request.end() && origin->value() != server_.origin()) {
+    return respond(request, http::status::forbidden, "Forbidden");
+  }
+  const std::string_view target = sv(request.target());
+  const std::string_view path = target.substr(0, target.find('?'));
+  if (websocket::is_upgrade(request)) {
+    if (path != "/bridge") return respond(request, http::status::not_found, "Not found");
+    // A socket needs the page's own origin: browsers always send it on an upgrade, so
+    // its absence means a client that is not our page.
+    if (origin == request.end()) return respond(request, http::status::forbidden, "Forbidden");
+    if (server_.sockets() >= kMaxPages) {
+      return respond(request, http::status::service_unavailable, "Too many pages");
+    }
+    stream_.expires_never();
+    auto socket = std::make_shared<PageSocket>(stream_.release_socket(), server_);
+    server_.add_socket(socket);
+    socket->start(std::move(request));
+    return;
+  }
+  if (request.method() != http::verb::get) {
+    return respond(request, http::status::method_not_allowed, "Method not allowed");
+  }
+  if (path == "/bridge") return respond(request, http::status::upgrade_required, "WebSocket only");
+  serve_asset(request);
+}
+
+void HttpSession::serve_asset(http::request<http::string_body>& request) {
+  const std::string_view target = sv(request.target());
+  const config::Asset* asset = server_.options().assets->find(target.substr(0, target.find('?')));
+  if (asset == nullptr) return respond(request, http::status::not_found, "Not found");
+  auto response = std::make_shared<http::response<http::string_body>>(http::status::ok,
+                                                                      request.version());
+  if (!asset->encoding.empty()) response->set(http::field::vary, "Accept-Encoding");
+  if (config::accepts_encoding(sv(request[http::field::accept_encoding]), asset->encoding)) {
+    response->body().assign(reinterpret_cast<const char*>(asset->stored.data()),
+                            asset->stored.size());
+    if (!asset->encoding.empty()) response->set(http::field::content_encoding, bv(asset->encoding));
+  } else {
+    auto decoded = config::decode(*asset);
+    if (!decoded.ok()) {
+      return respond(request, http::status::internal_server_error, decoded.error().message);
+    }
+    response->body() = std::move(*decoded);
+  }
+  response->set(http::field::content_type, bv(asset->content_type));
+  response->keep_alive(request.keep_alive());
+  server_.secure(*response);
+  response->prepare_payload();
+  send(std::move(response));
+}
+
+void HttpSession::respond(http::request<http::string_body>& request, http::status status,
+                          std::string_view text) {
+  auto response = std::make_shared<http::response<http::string_body>>(status, request.version());
+  response->set(http::field::content_type, "text/plain; charset=utf-8");
+  if (status == http::status::method_not_allowed) response->set(http::field::allow, "GET");
+  response->body() = std::string(text);
+  response->keep_alive(request.keep_alive());
+  server_.secure(*response);
+  response->prepare_payload();
+  send(std::move(response));
+}
+
+void HttpSession::send(std::shared_ptr<http::response<http::string_body>> response) {
+  http::async_write(stream_, *response,
+                    [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
+                      if (ec || response->need_eof()) {
+                        self->stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
+                        return;
+                      }
+                      self->read();
+                    });
+}
+
+// ---- WebSocket ----
+
+void PageSocket::start(http::request<http::string_body> request) {
+  ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+  ws_.set_option(websocket::stream_base::decorator(
+      [&server = server_](websocket::response_type& r) { server.secure(r); }));
+  ws_.read_message_max(kMaxMessage);
+  ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
+    if (ec) return self->finish();
+    self->read();
+  });
+}
+
+void PageSocket::read() {
+  ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    self->on_read(ec);
+  });
+}
+
+void PageSocket::on_read(beast::error_code ec) {
+  // An oversize message fails the read; Beast has already sent close 1009 by then.
+  if (ec) return finish();
+  std::string text = beast::buffers_to_string(buffer_.data());
+  buffer_.consume(buffer_.size());
+  if (!authed_) {
+    auto token = ws_.got_text() ? read_token_message(text) : std::nullopt;
+    if (!token || !same_token(*token, server_.token())) return close_with(kBadToken);
+    authed_ = true;
+    server_.page_opened();
+    return read();
+  }
+  if (!ws_.got_text()) {
+    send(err_message("null", "Invalid message: not a text message"));
+  } else {
+    handle(text);
+  }
+  read();
+}
+
+Reply PageSocket::reply_for(std::string id) {
+  return Reply([hub = server_.hub(), weak = weak_from_this(),
+                id = std::move(id)](Result<std::string> answer) {
+    std::string message =
+        answer.ok() ? ok_message(id, *answer) : err_message(id, answer.error().message);
+    hub->post([weak, message = std::move(message)]() mutable {
+      if (auto self = weak.lock()) self->send(std::move(message));
+    });
+  });
+}
+
+void PageSocket::handle(const std::string& text) {
+  PageMessage message = read_page_message(text);
+  const std::string id = message.id.value_or("null");
+  if (!message.body.ok()) return send(err_message(id, message.body.error().message));
+  Reply reply = reply_for(id);
+  const BridgeOptions& options = server_.options();
+  bool posted;
+  if (auto* call = std::get_if<InvokeMessage>(&*message.body)) {
+    posted = options.main->post([commands = options.commands, call = std::move(*call), reply] {
+      commands->invoke(call.command, call.args_json, reply);
+    });
+  } else {
+    auto& pick = std::get<PickMessage>(*message.body);
+    posted = options.main->post([picker = options.picker, request = std::move(pick.request),
+                                 reply] {
+      if (picker == nullptr) return reply.ok("null");
+      picker->pick(request, [reply](std::optional<std::string> path) {
+        reply.ok(path ? json_string(*path) : "null");
+      });
+    });
+  }
+  if (!posted) reply.err("The program is closing");
+}
+
+void PageSocket::send(std::string message) {
+  if (closing_ || finished_) return;
+  out_.push_back(std::move(message));
+  if (!writing_) write_next();
+}
+
+void PageSocket::write_next() {
+  writing_ = true;
+  ws_.text(true);
+  ws_.async_write(net::buffer(out_.front()),
+                  [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                    self->out_.pop_front();
+                    if (ec) return self->finish();
+                    if (self->out_.empty() || self->closing_) {
+                      self->writing_ = false;
+                    } else {
+                      self->write_next();
+                    }
+                  });
+}
+
+void PageSocket::close_with(std::uint16_t code) {
+  closing_ = true;
+  ws_.async_close(websocket::close_reason(code),
+                  [self = shared_from_this()](beast::error_code) { self->finish(); });
+}
+
+void PageSocket::finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (authed_) server_.page_closed();
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Bridge>> Bridge::start(BridgeOptions options) {
+  if (!options.assets || !options.main || !options.commands) {
+    return fail("the bridge needs assets, a main thread and a command handler");
+  }
+  std::string token = options.token;
+  if (token.empty()) {
+    auto made = make_token();
+    if (!made.ok()) return fail(made.error().message);
+    token = std::move(*made);
+  }
+  auto server = std::make_unique<Server>(std::move(options));
+  server->set_token(std::move(token));
+  if (Status s = server->listen(); !s.ok()) return fail(s.error().message);
+  return std::unique_ptr<Bridge>(std::move(server));
+}
+
+}  // namespace corvella::bridge

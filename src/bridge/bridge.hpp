@@ -1,0 +1,47 @@
+#pragma once
+// The page bridge: serves the embedded page and carries its commands and events over one
+// WebSocket per page, on 127.0.0.1 only. See README.md for the checks every request passes.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/result.hpp"
+#include "bridge/command_handler.hpp"
+#include "config/assets.hpp"
+#include "runtime/main_thread.hpp"
+
+namespace corvella::bridge {
+
+struct BridgeOptions {
+  const config::AssetTable* assets = nullptr;  // required
+  runtime::MainThread* main = nullptr;         // required: calls are delivered there
+  CommandHandler* commands = nullptr;          // required
+  Picker* picker = nullptr;                    // optional: picks answer null without one
+  PageObserver* pages = nullptr;               // optional
+  std::uint16_t port = 0;                      // 0: the system picks one
+  std::string token;                           // empty: a fresh random token (tests set one)
+};
+
+class Bridge {
+ public:
+  // Listens at once; the socket thread runs until the Bridge is destroyed.
+  static Result<std::unique_ptr<Bridge>> start(BridgeOptions options);
+  virtual ~Bridge() = default;
+
+  virtual std::uint16_t port() const = 0;
+  // "http://127.0.0.1:{port}/#{token}": what the page's window opens. Never print it.
+  virtual std::string page_address() const = 0;
+  // Sends {"event":name,"payload":payload_json} to every open page; any thread.
+  virtual void emit(std::string_view name, std::string_view payload_json) = 0;
+  // Page sockets that passed the token check and are still open.
+  virtual std::size_t open_pages() const = 0;
+};
+
+// 32 bytes from the system's cryptographic generator, as 64 lower-case hex digits.
+Result<std::string> make_token();
+// Equal length and equal bytes, in time that depends only on the lengths.
+bool same_token(std::string_view a, std::string_view b);
+
+}  // namespace corvella::bridge

@@ -1,0 +1,105 @@
+#pragma once
+// The task runtime: a worker pool for the commands that take time and for the tray's
+// launches, and a growable pool of blocking threads for capture, refresh and restore.
+//
+//   runtime.spawn([&] { ...; auto r = runtime.run_blocking([&] { return restore(...); }); });
+//
+// `run_blocking` waits on the calling thread; when that thread is a worker, the worker pool
+// first grows by one thread so that the other commands keep their full pool while it waits.
+
+#include <exception>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "base/result.hpp"
+
+namespace corvella::runtime {
+
+// Threads serving one Asio io_context. A fixed pool keeps `floor` threads free of waiting
+// tasks; a growable one starts a thread whenever every thread it has is taken.
+class Pool {
+ public:
+  enum class Growth { KeepFloor, OnDemand };
+  Pool(std::size_t floor, Growth growth);
+  ~Pool();  // Stops taking work, runs what is queued, joins every thread.
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+
+  void post(std::function<void()> task);
+  bool on_this_pool() const;
+  std::size_t thread_count() const;
+
+  // While a task of this pool waits for other work, one more thread serves the pool.
+  void begin_wait();
+  void end_wait();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+template <class T>
+struct BlockingResult {
+  using type = Result<T>;
+};
+template <class T>
+struct BlockingResult<Result<T>> {
+  using type = Result<T>;
+};
+
+class Runtime {
+ public:
+  // `workers` threads for the asynchronous tasks (0: one per processor, at least 4).
+  explicit Runtime(std::size_t workers = 0);
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // Runs `task` on a worker and returns at once.
+  void spawn(std::function<void()> task);
+
+  // Runs `work` on a blocking thread and waits for its result. A work that ends with an
+  // exception is the runtime's join failure: the caller gets its text as the error. A work
+  // that answers a Result gives that Result back (not a Result of a Result).
+  template <class F, class T = std::invoke_result_t<F&>>
+  typename BlockingResult<T>::type run_blocking(F work);
+
+  bool on_worker() const { return workers_.on_this_pool(); }
+  std::size_t blocking_threads() const { return blocking_.thread_count(); }
+
+ private:
+  Pool workers_;
+  Pool blocking_;
+};
+
+namespace detail {
+std::string describe_join_failure(std::exception_ptr failure);
+}
+
+template <class F, class T>
+typename BlockingResult<T>::type Runtime::run_blocking(F work) {
+  using Answer = typename BlockingResult<T>::type;
+  auto promise = std::make_shared<std::promise<Answer>>();
+  auto future = promise->get_future();
+  blocking_.post([promise, work = std::move(work)]() mutable {
+    try {
+      if constexpr (std::is_void_v<T>) {
+        work();
+        promise->set_value(Answer());
+      } else {
+        promise->set_value(Answer(work()));
+      }
+    } catch (...) {
+      promise->set_value(fail(detail::describe_join_failure(std::current_exception())));
+    }
+  });
+  const bool waiting_worker = workers_.on_this_pool();
+  if (waiting_worker) workers_.begin_wait();
+  Answer answer = future.get();
+  if (waiting_worker) workers_.end_wait();
+  return answer;
+}
+
+}  // namespace corvella::runtime
