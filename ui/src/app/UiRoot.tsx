@@ -1,10 +1,361 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import './shell.css';
+import { AboutPage } from '../features/about/AboutPage.tsx';
+import { SettingsPage } from '../features/settings/SettingsPage.tsx';
 import type { CommandClient } from '../model/commandClient.ts';
-import markUrl from '../assets/corvella-mark.png';
+import { errorText } from '../model/errorText.ts';
+import { sortIntoGroups } from '../model/grouping.ts';
+import { IconCache } from '../model/iconCache.ts';
+import { countText } from '../model/labels.ts';
+import type { AppInfo, CaptureResult, Item, LaunchSummary, Workspace } from '../model/records.ts';
+import { SaveQueue } from '../model/saveQueue.ts';
+import { sameView, type ViewState } from '../model/viewState.ts';
+import { ConfirmDialog } from '../widgets/ConfirmDialog.tsx';
+import { ServicesContext } from '../widgets/services.ts';
+import { ToastContext, ToastStack, useToasts } from '../widgets/toasts.tsx';
+import { Sidebar } from './Sidebar.tsx';
+import type { CaptureDialogProps, HomeViewProps, WorkspaceViewProps } from './viewProps.ts';
+import { launchToastFor, optionalView } from './views.ts';
 
-export function UiRoot({ client: _client }: { client: CommandClient }) {
+const HomeView = optionalView<HomeViewProps>('home');
+const CaptureDialog = optionalView<CaptureDialogProps>('capture');
+const WorkspaceView = optionalView<WorkspaceViewProps>('workspace');
+
+export interface ConfirmRequest {
+  title: string;
+  body: string;
+  confirmLabel: string;
+  danger: boolean;
+  resolve: (answer: boolean) => void;
+}
+
+function Placeholder({ text }: { text: string }) {
   return (
-    <div className="app">
-      <img src={markUrl} width={56} alt="" />
+    <div className="page-frame">
+      <p className="page-sub">{text}</p>
     </div>
+  );
+}
+
+export function UiRoot({ client }: { client: CommandClient }) {
+  const { toasts, push, dismiss } = useToasts();
+  const [icons] = useState(() => new IconCache(client));
+  const services = useMemo(() => ({ client, icons }), [client, icons]);
+
+  const [workspaces, setWorkspaces] = useState<Workspace[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [view, setViewState] = useState<ViewState>({ kind: 'home' });
+  const [currentMonitorIds, setCurrentMonitorIds] = useState<string[] | undefined>(undefined);
+  const [captureResult, setCaptureResult] = useState<CaptureResult | null>(null);
+  const [captureCount, setCaptureCount] = useState(0);
+  const [capturing, setCapturing] = useState(false);
+  const captureGuard = useRef(false);
+  const [dirty, setDirtyState] = useState(false);
+  const [confirmRequest, setConfirmRequest] = useState<ConfirmRequest | null>(null);
+  const [appInfo, setAppInfo] = useState<AppInfo | null>(null);
+  const saveShortcut = useRef<(() => void) | null>(null);
+
+  // The flows below run across awaits; they read the state as it is now, not as it was
+  // when they started.
+  const now = useRef({ view, dirty, workspaces, captureResult, confirmRequest });
+  now.current = { view, dirty, workspaces, captureResult, confirmRequest };
+  const setDirty = useCallback((d: boolean) => {
+    now.current.dirty = d;
+    setDirtyState(d);
+  }, []);
+  const setView = useCallback(
+    (next: ViewState) => {
+      now.current.view = next;
+      setViewState(next);
+      setDirty(false);
+    },
+    [setDirty],
+  );
+
+  const guardedCall = useCallback(
+    async <T,>(action: () => Promise<T>): Promise<T | null> => {
+      try {
+        return await action();
+      } catch (e) {
+        push('error', errorText(e));
+        return null;
+      }
+    },
+    [push],
+  );
+
+  const confirm = useCallback(
+    (request: Omit<ConfirmRequest, 'resolve'>) =>
+      new Promise<boolean>((resolve) => setConfirmRequest({ ...request, resolve })),
+    [],
+  );
+
+  const guardedNavigate = useCallback(
+    async (next: ViewState) => {
+      const { view: current, dirty: isDirty, workspaces: list } = now.current;
+      if (sameView(current, next)) return;
+      if (current.kind === 'workspace' && isDirty) {
+        const name = list.find((w) => w.id === current.id)?.name ?? 'this workspace';
+        const discard = await confirm({
+          title: 'Discard unsaved changes?',
+          body: `Your edits to "${name}" will be lost.`,
+          confirmLabel: 'Discard',
+          danger: true,
+        });
+        if (!discard) return;
+      }
+      setView(next);
+    },
+    [confirm, setView],
+  );
+
+  const replaceStored = useCallback((stored: Workspace) => {
+    setWorkspaces((list) => list.map((w) => (w.id === stored.id ? stored : w)));
+  }, []);
+
+  const [queue] = useState(
+    () =>
+      new SaveQueue({
+        save: (w) => guardedCall(() => client.saveWorkspace(w)),
+        refresh: (id) => guardedCall(() => client.updateFromScreen(id)),
+        stored: replaceStored,
+        success: (text) => push('success', text),
+      }),
+  );
+  useEffect(() => queue.setLatest(workspaces), [queue, workspaces]);
+
+  const startCapture = useCallback(async () => {
+    if (captureGuard.current) return;
+    captureGuard.current = true;
+    setCapturing(true);
+    const result = await guardedCall(() => client.capture());
+    if (result) {
+      setCaptureResult(result);
+      setCaptureCount((c) => c + 1);
+    }
+    captureGuard.current = false;
+    setCapturing(false);
+  }, [client, guardedCall]);
+  const startCaptureRef = useRef(startCapture);
+  startCaptureRef.current = startCapture;
+
+  const saveCapture = useCallback(
+    async (name: string, items: Item[]): Promise<boolean> => {
+      const result = now.current.captureResult;
+      if (!result) return false;
+      const stored = await guardedCall(() =>
+        client.saveWorkspace({ id: '', name, monitors: result.monitors, items: sortIntoGroups(result.monitors, items) }),
+      );
+      if (!stored) return false;
+      // The workspace is stored now. A failing list_monitors only costs the monitor ids; the
+      // dialog closes all the same, since saving it again would store a second copy.
+      const monitors = await guardedCall(() => client.listMonitors());
+      if (monitors) setCurrentMonitorIds(monitors.map((m) => m.id));
+      setCaptureResult(null);
+      now.current.captureResult = null;
+      const list = [...now.current.workspaces.filter((w) => w.id !== stored.id), stored];
+      now.current.workspaces = list;
+      setWorkspaces(list);
+      queue.setLatest(list);
+      push('success', `Saved "${stored.name}" with ${countText(stored.items.length, 'item')}`);
+      await guardedNavigate({ kind: 'workspace', id: stored.id });
+      return true;
+    },
+    [client, guardedCall, guardedNavigate, push, queue],
+  );
+
+  const deleteWorkspace = useCallback(
+    async (workspace: Workspace) => {
+      const yes = await confirm({
+        title: `Delete "${workspace.name}"?`,
+        body: 'The workspace is removed from Corvella. Windows that are open now stay open.',
+        confirmLabel: 'Delete',
+        danger: true,
+      });
+      if (!yes) return;
+      const done = await guardedCall(() => client.deleteWorkspace(workspace.id).then(() => true));
+      if (!done) return;
+      queue.forget(workspace.id);
+      const list = now.current.workspaces.filter((w) => w.id !== workspace.id);
+      now.current.workspaces = list;
+      setWorkspaces(list);
+      const current = now.current.view;
+      if (current.kind === 'workspace' && current.id === workspace.id) setView({ kind: 'home' });
+      push('success', `Deleted "${workspace.name}"`);
+    },
+    [client, confirm, guardedCall, push, queue, setView],
+  );
+
+  const updateFromScreen = useCallback(
+    async (id: string) => {
+      const answer = await queue.updateFromScreen(id);
+      if (answer) push('success', 'Positions and stacking updated from the screen');
+    },
+    [push, queue],
+  );
+
+  const launch = useCallback(
+    (id: string): Promise<LaunchSummary | null> => guardedCall(() => client.launch(id)),
+    [client, guardedCall],
+  );
+
+  const launchFromHome = useCallback(
+    async (id: string) => {
+      const workspace = now.current.workspaces.find((w) => w.id === id);
+      if (!workspace) return;
+      const summary = await launch(id);
+      if (summary) {
+        const toast = launchToastFor(workspace.name, summary);
+        push(toast.kind, toast.text);
+      }
+    },
+    [launch, push],
+  );
+
+  const restartAsAdmin = useCallback(async () => {
+    await guardedCall(() => client.restartAsAdmin());
+  }, [client, guardedCall]);
+
+  // Start-up, once per page (React's development checks run effects twice; the ref keeps
+  // take_startup_capture to one call). The event listener stays for the life of the page.
+  const started = useRef(false);
+  useEffect(() => {
+    if (started.current) return;
+    started.current = true;
+    client.appInfo().then(setAppInfo, () => {});
+    void (async () => {
+      const list = await guardedCall(() => client.listWorkspaces());
+      if (list) {
+        now.current.workspaces = list;
+        setWorkspaces(list);
+        const monitors = await guardedCall(() => client.listMonitors());
+        if (monitors) setCurrentMonitorIds(monitors.map((m) => m.id));
+      }
+      setLoading(false);
+    })();
+    client.takeStartupCapture().then(
+      (yes) => {
+        if (yes) void startCaptureRef.current();
+      },
+      () => {},
+    );
+    client.onOpenCapture(() => void startCaptureRef.current()).catch(() => {});
+  }, [client, guardedCall]);
+
+  // Window keys. Ctrl+S never reaches the browser's own save, whatever the view; only the
+  // workspace view acts on it.
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (!e.ctrlKey || e.shiftKey || e.altKey) return;
+      const key = e.key.toLowerCase();
+      if (key === 'n') {
+        e.preventDefault();
+        if (!now.current.captureResult && !now.current.confirmRequest) void startCaptureRef.current();
+      } else if (key === 's') {
+        e.preventDefault();
+        if (now.current.view.kind === 'workspace') saveShortcut.current?.();
+      }
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, []);
+
+  const setSaveShortcut = useCallback((save: (() => void) | null) => {
+    saveShortcut.current = save;
+  }, []);
+
+  const navigate = useCallback((next: ViewState) => void guardedNavigate(next), [guardedNavigate]);
+
+  let content = null;
+  if (view.kind === 'home') {
+    content = HomeView ? (
+      <HomeView
+        workspaces={workspaces}
+        loading={loading}
+        capturing={capturing}
+        currentMonitorIds={currentMonitorIds}
+        onCapture={() => void startCapture()}
+        onOpen={(id) => navigate({ kind: 'workspace', id })}
+        onLaunch={launchFromHome}
+        onToggleFavourite={(id) => queue.toggleFavourite(id)}
+        onUpdateFromScreen={updateFromScreen}
+        onDelete={async (id) => {
+          const w = now.current.workspaces.find((x) => x.id === id);
+          if (w) await deleteWorkspace(w);
+        }}
+      />
+    ) : (
+      <Placeholder text={loading ? '' : countText(workspaces.length, 'workspace')} />
+    );
+  } else if (view.kind === 'settings') {
+    content = <SettingsPage />;
+  } else if (view.kind === 'about') {
+    content = <AboutPage appInfo={appInfo} onRestartAsAdmin={restartAsAdmin} />;
+  } else {
+    const workspace = workspaces.find((w) => w.id === view.id);
+    if (workspace) {
+      content = WorkspaceView ? (
+        <WorkspaceView
+          key={workspace.id}
+          workspace={workspace}
+          otherNames={workspaces.filter((w) => w.id !== workspace.id).map((w) => w.name)}
+          currentMonitorIds={currentMonitorIds}
+          setDirty={setDirty}
+          onHome={() => navigate({ kind: 'home' })}
+          onSave={(w) => queue.saveItems(w)}
+          onSaveFields={(fields) => queue.saveFields(workspace.id, fields)}
+          onDelete={() => deleteWorkspace(workspace)}
+          onLaunch={() => launch(workspace.id)}
+          onUpdateFromScreen={() => updateFromScreen(workspace.id)}
+          setSaveShortcut={setSaveShortcut}
+        />
+      ) : (
+        <Placeholder text={workspace.name} />
+      );
+    }
+  }
+
+  return (
+    <ServicesContext.Provider value={services}>
+      <ToastContext.Provider value={push}>
+        <div className="app">
+          <Sidebar
+            view={view}
+            appInfo={appInfo}
+            capturing={capturing}
+            onNavigate={navigate}
+            onCapture={() => void startCapture()}
+          />
+          <main className="content">{content}</main>
+        </div>
+        {captureResult && CaptureDialog ? (
+          <CaptureDialog
+            key={captureCount}
+            result={captureResult}
+            workspaceNames={workspaces.map((w) => w.name)}
+            onRestartAsAdmin={appInfo && !appInfo.admin ? restartAsAdmin : undefined}
+            onCancel={() => {
+              now.current.captureResult = null;
+              setCaptureResult(null);
+            }}
+            onSave={saveCapture}
+          />
+        ) : null}
+        {confirmRequest ? (
+          <ConfirmDialog
+            title={confirmRequest.title}
+            body={confirmRequest.body}
+            confirmLabel={confirmRequest.confirmLabel}
+            danger={confirmRequest.danger}
+            onAnswer={(answer) => {
+              now.current.confirmRequest = null;
+              setConfirmRequest(null);
+              confirmRequest.resolve(answer);
+            }}
+          />
+        ) : null}
+        <ToastStack toasts={toasts} onDismiss={dismiss} />
+      </ToastContext.Provider>
+    </ServicesContext.Provider>
   );
 }

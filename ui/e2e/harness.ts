@@ -1,0 +1,77 @@
+// The built page in Debian's Chromium (never a downloaded browser), served by the fake host.
+// One server and one browser per spec file; every test opens a fresh page over a fresh
+// FakeHost, so no state leaks between tests.
+import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import { FakeHost, type FakeHostOptions } from '../fakehost/fakeHost.ts';
+import { startFakeServer, type FakeServer } from '../fakehost/server.ts';
+
+export interface OpenOptions {
+  colorScheme?: 'light' | 'dark';
+  reducedMotion?: 'reduce' | 'no-preference';
+  viewport?: { width: number; height: number };
+  /** Replace the address (e.g. a wrong token); default: the server's page address. */
+  url?: string;
+}
+
+export interface Harness {
+  server: FakeServer;
+  browser: Browser;
+  /** A new page over a new FakeHost built from options; waits until the shell is drawn. */
+  open(options?: FakeHostOptions | FakeHost, page?: OpenOptions): Promise<{ page: Page; host: FakeHost }>;
+  /** Closes the pages of the test (call in afterEach). */
+  closePages(): Promise<void>;
+  close(): Promise<void>;
+}
+
+export async function launchChromium(): Promise<Browser> {
+  const args = [
+    '--disable-gpu',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+  ];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
+}
+
+export async function startHarness(): Promise<Harness> {
+  const server = await startFakeServer();
+  const browser = await launchChromium();
+  const contexts: BrowserContext[] = [];
+  return {
+    server,
+    browser,
+    async open(options = {}, pageOptions = {}) {
+      const host = options instanceof FakeHost ? options : new FakeHost(options);
+      server.setHost(host);
+      const context = await browser.newContext({
+        viewport: pageOptions.viewport ?? { width: 1400, height: 900 },
+        colorScheme: pageOptions.colorScheme ?? 'light',
+        reducedMotion: pageOptions.reducedMotion ?? 'no-preference',
+      });
+      contexts.push(context);
+      const page = await context.newPage();
+      page.on('pageerror', (e) => console.error('page error:', e.message));
+      await page.goto(pageOptions.url ?? server.url);
+      await page.locator('.app').waitFor();
+      return { page, host };
+    },
+    async closePages() {
+      await Promise.all(contexts.splice(0).map((c) => c.close()));
+    },
+    async close() {
+      await browser.close();
+      await server.close();
+    },
+  };
+}
+
+/** Waits until the condition holds (polling the fake host, which lives in this process). */
+export async function until(condition: () => boolean, what = 'condition', timeoutMs = 5000): Promise<void> {
+  const end = Date.now() + timeoutMs;
+  while (!condition()) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}

@@ -1,0 +1,63 @@
+// Small records for tests and the demo: two monitors side by side and workspaces on them.
+import type { Item, Monitor, Workspace } from '../src/model/records.ts';
+
+export const LEFT: Monitor = {
+  id: 'MON-LEFT',
+  name: 'DELL U2720Q',
+  primary: true,
+  bounds: [0, 0, 1920, 1080],
+  workArea: [0, 0, 1920, 1040],
+  scale: 1,
+};
+export const RIGHT: Monitor = {
+  id: 'MON-RIGHT',
+  name: '',
+  primary: false,
+  bounds: [1920, 0, 1280, 1024],
+  workArea: [1920, 0, 1280, 1024],
+  scale: 1,
+};
+export const TWO_MONITORS: Monitor[] = [LEFT, RIGHT];
+
+export function app(exe: string, monitor = LEFT.id, z = 0, rect: Item['placement']['rect'] = [100, 100, 1200, 800]): Item {
+  return {
+    type: 'app',
+    exe,
+    args: '',
+    titleMatch: null,
+    placement: { monitor, rect, state: 'normal', z, topmost: false, focused: false },
+  };
+}
+export function folder(path: string, monitor = LEFT.id, z = 0): Item {
+  return {
+    type: 'folder',
+    path,
+    placement: { monitor, rect: [200, 150, 900, 600], state: 'normal', z, topmost: false, focused: false },
+  };
+}
+export function url(address: string, monitor = LEFT.id, z = 0): Item {
+  return {
+    type: 'url',
+    url: address,
+    placement: { monitor, rect: [0, 0, 1280, 900], state: 'maximized', z, topmost: false, focused: false },
+  };
+}
+
+export function workspace(id: string, name: string, items: Item[] = [], extra: Partial<Workspace> = {}): Workspace {
+  return { id, name, monitors: structuredClone(TWO_MONITORS), items, ...extra };
+}
+
+export function sampleWorkspaces(): Workspace[] {
+  return [
+    workspace('writing', 'Writing', [
+      app('C:\\Windows\\notepad.exe', LEFT.id, 0),
+      folder('C:\\Users\\me\\Documents', RIGHT.id, 1),
+    ]),
+    workspace(
+      'research',
+      'Research',
+      [url('https://example.com/', LEFT.id, 0), app('C:\\Tools\\calc.exe', RIGHT.id, 1, [40, 40, 600, 500])],
+      { favorite: true, description: 'Reading and notes' },
+    ),
+  ];
+}
