@@ -103,7 +103,7 @@ describe('HomeView', () => {
     expect(p.onOpen).not.toHaveBeenCalled();
     fireEvent.click(card('A'));
     fireEvent.keyDown(card('A'), { key: 'Enter' });
-    expect(p.onOpen.mock.calls).toEqual([['a'], ['a']]);
+    expect(vi.mocked(p.onOpen).mock.calls).toEqual([['a'], ['a']]);
   });
 
   it('offers Open, Update from screen and Delete workspace in the actions menu', () => {
