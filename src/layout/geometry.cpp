@@ -83,7 +83,7 @@ Rect map_rect(const Rect& rect, double saved_scale, const Monitor& target, Monit
   return {saturate(x), saturate(y), width, height};
 }
 
-NormalPosition to_normal_position(const Rect& screen, const Monitor& fallback) {
+WorkspaceRect to_workspace_rect(const Rect& screen, const Monitor& fallback) {
   const std::int64_t left =
       std::int64_t{screen.x} + (std::int64_t{fallback.bounds.x} - fallback.work_area.x);
   const std::int64_t top =
@@ -95,11 +95,11 @@ NormalPosition to_normal_position(const Rect& screen, const Monitor& fallback) {
 
 ShowCommands show_commands(WindowState state) {
   switch (state) {
-    case WindowState::Normal: return {1, 1};
-    case WindowState::Maximized: return {1, 3};
-    case WindowState::Minimized: return {2, 2};
+    case WindowState::Normal: return {ShowCommand::Normal, ShowCommand::Normal};
+    case WindowState::Maximized: return {ShowCommand::Normal, ShowCommand::Maximized};
+    case WindowState::Minimized: return {ShowCommand::Minimized, ShowCommand::Minimized};
   }
-  return {1, 1};
+  return {ShowCommand::Normal, ShowCommand::Normal};
 }
 
 std::vector<Monitor> disconnected_monitors_in_use(const std::vector<Monitor>& old_monitors,

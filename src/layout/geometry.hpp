@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "desktop/desktop.hpp"
 #include "model/model.hpp"
 
 namespace corvella {
@@ -17,17 +18,6 @@ enum class MonitorMatch : std::uint8_t {
   Moved,       // neither: the window goes to the fallback monitor
 };
 std::string_view to_string(MonitorMatch m);
-
-// rcNormalPosition of a WINDOWPLACEMENT: left, top, right, bottom in workspace coordinates
-// (virtual-screen coordinates shifted by the primary work area's offset). A type of its own
-// so that it cannot be mixed up with a screen rectangle.
-struct NormalPosition {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-  friend bool operator==(const NormalPosition&, const NormalPosition&) = default;
-};
 
 // The monitor windows of unknown or disconnected monitors go to: the first primary monitor,
 // else the first monitor; null when the list is empty.
@@ -57,16 +47,16 @@ PlacementTarget choose_target(const PlacementContext& context, std::string_view 
 // wider than the room the clamp takes the interval's low end (the work area's left or top).
 Rect map_rect(const Rect& rect, double saved_scale, const Monitor& target, MonitorMatch mode);
 
-// A screen rectangle as rcNormalPosition: shifted by (fallback bounds - fallback work area),
-// the inverse of the shift the window listing applies.
-NormalPosition to_normal_position(const Rect& screen, const Monitor& fallback);
+// A screen rectangle as rcNormalPosition (workspace coordinates): shifted by (fallback bounds -
+// fallback work area), the inverse of the shift the window listing applies.
+WorkspaceRect to_workspace_rect(const Rect& screen, const Monitor& fallback);
 
 // SetWindowPlacement show commands: the first call, then the second (made only when the first
 // one succeeded). Normal 1,1; maximized 1 then 3 (so the restored rectangle is the saved one);
 // minimized 2,2.
 struct ShowCommands {
-  int first;
-  int second;
+  ShowCommand first;
+  ShowCommand second;
 };
 ShowCommands show_commands(WindowState state);
 

@@ -139,32 +139,38 @@ TEST(FallbackMonitor, PrimaryElseFirstElseNone) {
   EXPECT_EQ(fallback_monitor({}), nullptr);
 }
 
-TEST(NormalPosition, TaskbarOnTopShiftsBackToWorkspaceCoordinates) {
+TEST(WorkspaceRectOf, TaskbarOnTopShiftsBackToWorkspaceCoordinates) {
   // A 40 px taskbar at the top: windows are listed 40 px lower than rcNormalPosition says,
   // so placing at screen y 40 must pass top 0.
   const Monitor primary = monitor("P", {0, 0, 1920, 1080}, {0, 40, 1920, 1040}, 1.0, true);
-  EXPECT_EQ(to_normal_position({10, 40, 800, 600}, primary), (NormalPosition{10, 0, 810, 600}));
+  EXPECT_EQ(to_workspace_rect({10, 40, 800, 600}, primary), (WorkspaceRect{10, 0, 810, 600}));
   // Saturates instead of overflowing.
-  EXPECT_EQ(to_normal_position({kMax, kMin, kMax, 10}, primary),
-            (NormalPosition{kMax, kMin, kMax, kMin + 10}));
+  EXPECT_EQ(to_workspace_rect({kMax, kMin, kMax, 10}, primary),
+            (WorkspaceRect{kMax, kMin, kMax, kMin + 10}));
 }
 
-TEST(ShowCommands, EachStateHasItsPair) {
-  EXPECT_EQ(show_commands(WindowState::Normal).first, 1);
-  EXPECT_EQ(show_commands(WindowState::Normal).second, 1);
-  EXPECT_EQ(show_commands(WindowState::Maximized).first, 1);
-  EXPECT_EQ(show_commands(WindowState::Maximized).second, 3);
-  EXPECT_EQ(show_commands(WindowState::Minimized).first, 2);
-  EXPECT_EQ(show_commands(WindowState::Minimized).second, 2);
+TEST(ShowCommands, MaximizedFirstRestoresNormalThenMaximizes) {
+  using S = ShowCommand;
+  struct Case {
+    WindowState state;
+    S first, second;
+  };
+  for (const Case& c : {Case{WindowState::Normal, S::Normal, S::Normal},
+                        Case{WindowState::Maximized, S::Normal, S::Maximized},
+                        Case{WindowState::Minimized, S::Minimized, S::Minimized}}) {
+    SCOPED_TRACE(to_string(c.state));
+    EXPECT_EQ(show_commands(c.state).first, c.first);
+    EXPECT_EQ(show_commands(c.state).second, c.second);
+  }
 }
 
 TEST(DisconnectedMonitorsInUse, KeepsOnlyUnpluggedMonitorsThatItemsName) {
   const std::vector<Monitor> old = {monitor("1", {}, {}, 1), monitor("2", {}, {}, 1),
                                     monitor("3", {}, {}, 1)};
   const std::vector<Monitor> connected = {monitor("1", {5, 5, 5, 5}, {}, 2)};
-  Item on2{Item::App{.exe = "a.exe"}, {}};
+  Item on2{Item::App{"a.exe", "", std::nullopt}, {}};
   on2.placement.monitor = "2";
-  Item on1{Item::App{.exe = "b.exe"}, {}};
+  Item on1{Item::App{"b.exe", "", std::nullopt}, {}};
   on1.placement.monitor = "1";
   const auto got = disconnected_monitors_in_use(old, connected, {on1, on2});
   ASSERT_EQ(got.size(), 1u);

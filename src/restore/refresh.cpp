@@ -1,0 +1,67 @@
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "capture/matching.hpp"
+#include "restore/restore.hpp"
+
+namespace corvella {
+
+Workspace update_workspace_from_screen(Desktop& desktop, const Workspace& workspace) {
+  ProbeCache cache;
+  const std::vector<Monitor> monitors = desktop.monitors();
+  const std::vector<WindowInfo> windows = list_windows(desktop, cache);
+  const WindowHandle foreground = remembered_foreground(desktop);
+
+  ClaimedWindows claimed;
+  std::vector<std::optional<WindowHandle>> found(workspace.items.size());
+  for (std::size_t i = 0; i < workspace.items.size(); ++i) {
+    const Item& item = workspace.items[i];
+    if (!has_matchable_name(item)) continue;
+    found[i] = match_existing_window(item, windows, desktop, cache, claimed);
+    if (!found[i]) continue;
+    claimed.claim(*found[i], item.type());
+  }
+
+  // The stacking index of a matched window is its rank among the matched windows, top first.
+  std::unordered_map<WindowHandle, const WindowInfo*> matched;
+  std::unordered_map<WindowHandle, std::uint32_t> z;
+  for (const WindowInfo& w : windows) {
+    if (claimed.all.contains(w.hwnd) && !z.contains(w.hwnd)) {
+      z.emplace(w.hwnd, static_cast<std::uint32_t>(z.size()));
+      matched.emplace(w.hwnd, &w);
+    }
+  }
+  const bool foreground_rule = foreground != kNoWindow && claimed.all.contains(foreground);
+
+  Workspace result = workspace;
+  const Monitor* fallback = fallback_monitor(monitors);
+  for (std::size_t i = 0; i < result.items.size(); ++i) {
+    Placement& p = result.items[i].placement;
+    if (found[i] && fallback != nullptr) {
+      const WindowInfo& w = *matched.at(*found[i]);
+      auto on = std::find_if(monitors.begin(), monitors.end(),
+                             [&](const Monitor& m) { return m.id == w.monitor; });
+      const Monitor& m = on != monitors.end() ? *on : *fallback;
+      p.monitor = m.id;
+      // Differences of two 32-bit coordinates can leave 32 bits; they saturate like map_rect.
+      const auto rel = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+      };
+      p.rect = {rel(std::int64_t{w.rect.x} - m.bounds.x), rel(std::int64_t{w.rect.y} - m.bounds.y),
+                w.rect.width, w.rect.height};
+      p.z = z.at(*found[i]);
+      p.topmost = w.topmost;
+      p.state = w.state;
+    }
+    if (foreground_rule) p.focused = found[i] && *found[i] == foreground;
+  }
+  result.monitors = monitors;
+  for (Monitor& m : disconnected_monitors_in_use(workspace.monitors, monitors, result.items)) {
+    result.monitors.push_back(std::move(m));
+  }
+  return result;
+}
+
+}  // namespace corvella
