@@ -1,0 +1,237 @@
+#include "model/json_write.hpp"
+
+namespace corvella {
+
+void write_json(JsonWriter& w, const Rect& r) {
+  w.begin_array();
+  w.value(r.x);
+  w.value(r.y);
+  w.value(r.width);
+  w.value(r.height);
+  w.end_array();
+}
+
+void write_json(JsonWriter& w, const Settings& s) {
+  w.begin_object();
+  w.key("closeAction");
+  w.value(to_string(s.close_action));
+  w.end_object();
+}
+
+void write_json(JsonWriter& w, const LaunchSettings& l) {
+  w.begin_object();
+  w.key("order");
+  w.value(to_string(l.order));
+  w.key("delaySeconds");
+  w.value(l.delay_seconds);
+  w.key("cleanLaunch");
+  w.value(l.clean_launch);
+  w.end_object();
+}
+
+void write_json(JsonWriter& w, const Monitor& m) {
+  w.begin_object();
+  w.key("id");
+  w.value(m.id);
+  w.key("name");
+  w.value(m.name);
+  w.key("primary");
+  w.value(m.primary);
+  w.key("bounds");
+  write_json(w, m.bounds);
+  w.key("workArea");
+  write_json(w, m.work_area);
+  w.key("scale");
+  w.value(m.scale);
+  w.end_object();
+}
+
+void write_json(JsonWriter& w, const Placement& p) {
+  w.begin_object();
+  w.key("monitor");
+  w.value(p.monitor);
+  w.key("rect");
+  write_json(w, p.rect);
+  w.key("state");
+  w.value(to_string(p.state));
+  w.key("z");
+  w.value(p.z);
+  w.key("topmost");
+  w.value(p.topmost);
+  w.key("focused");
+  w.value(p.focused);
+  if (p.admin) {
+    w.key("admin");
+    w.value(true);
+  }
+  if (p.disabled) {
+    w.key("disabled");
+    w.value(true);
+  }
+  w.end_object();
+}
+
+namespace {
+
+void write_tab(JsonWriter& w, const TerminalTab& t) {
+  w.begin_object();
+  w.key("shell");
+  w.value(to_string(t.shell));
+  w.key("cwd");
+  w.value(t.cwd);
+  w.key("command");
+  w.value(t.command);
+  w.end_object();
+}
+
+struct ItemMembers {
+  JsonWriter& w;
+  void operator()(const Item::App& a) const {
+    w.key("exe");
+    w.value(a.exe);
+    w.key("args");
+    w.value(a.args);
+    w.key("titleMatch");
+    w.value(a.title_match);
+  }
+  void operator()(const Item::File& f) const {
+    w.key("path");
+    w.value(f.path);
+    w.key("titleMatch");
+    w.value(f.title_match);
+  }
+  void operator()(const Item::Url& u) const {
+    w.key("url");
+    w.value(u.url);
+  }
+  void operator()(const Item::Folder& f) const {
+    w.key("path");
+    w.value(f.path);
+  }
+  void operator()(const Item::Console& c) const {
+    w.key("shell");
+    w.value(to_string(c.shell));
+    w.key("cwd");
+    w.value(c.cwd);
+    w.key("command");
+    w.value(c.command);
+  }
+  void operator()(const Item::Terminal& t) const {
+    w.key("tabs");
+    w.begin_array();
+    for (const auto& tab : t.tabs) write_tab(w, tab);
+    w.end_array();
+  }
+  void operator()(const Item::Store& s) const {
+    w.key("appId");
+    w.value(s.app_id);
+    w.key("name");
+    w.value(s.name);
+    w.key("titleMatch");
+    w.value(s.title_match);
+  }
+};
+
+}  // namespace
+
+void write_json(JsonWriter& w, const Item& item) {
+  w.begin_object();
+  w.key("type");
+  w.value(to_string(item.type()));
+  std::visit(ItemMembers{w}, item.kind);
+  w.key("placement");
+  write_json(w, item.placement);
+  w.end_object();
+}
+
+void write_items_json(JsonWriter& w, const std::vector<Item>& items) {
+  w.key("items");
+  w.begin_array();
+  for (const auto& item : items) write_json(w, item);
+  w.end_array();
+}
+
+void write_json(JsonWriter& w, const Workspace& ws) {
+  w.begin_object();
+  w.key("id");
+  w.value(ws.id);
+  w.key("name");
+  w.value(ws.name);
+  if (!ws.description.empty()) {
+    w.key("description");
+    w.value(ws.description);
+  }
+  if (ws.favorite) {
+    w.key("favorite");
+    w.value(true);
+  }
+  if (ws.icon) {
+    w.key("icon");
+    w.value(*ws.icon);
+  }
+  if (!ws.launch.is_default()) {
+    w.key("launch");
+    write_json(w, ws.launch);
+  }
+  w.key("monitors");
+  w.begin_array();
+  for (const auto& m : ws.monitors) write_json(w, m);
+  w.end_array();
+  write_items_json(w, ws.items);
+  w.end_object();
+}
+
+std::string config_to_pretty_json(const Config& config) {
+  std::string out;
+  out.reserve(4096);
+  JsonWriter w(out, JsonWriter::Layout::Pretty);
+  w.begin_object();
+  w.key("version");
+  w.value(config.version);
+  if (config.settings.close_action != CloseAction::Tray) {
+    w.key("settings");
+    write_json(w, config.settings);
+  }
+  w.key("workspaces");
+  w.begin_array();
+  for (const auto& ws : config.workspaces) write_json(w, ws);
+  w.end_array();
+  w.end_object();
+  return out;
+}
+
+void write_workspace_json(std::string& out, const Workspace& workspace) {
+  JsonWriter w(out);
+  write_json(w, workspace);
+}
+
+std::string workspace_to_json(const Workspace& workspace) {
+  std::string out;
+  write_workspace_json(out, workspace);
+  return out;
+}
+
+std::string workspaces_to_json(const std::vector<Workspace>& workspaces) {
+  std::string out;
+  JsonWriter w(out);
+  w.begin_array();
+  for (const auto& ws : workspaces) write_json(w, ws);
+  w.end_array();
+  return out;
+}
+
+void write_monitors_json(std::string& out, const std::vector<Monitor>& monitors) {
+  JsonWriter w(out);
+  w.begin_array();
+  for (const auto& m : monitors) write_json(w, m);
+  w.end_array();
+}
+
+std::string settings_to_json(const Settings& settings) {
+  std::string out;
+  JsonWriter w(out);
+  write_json(w, settings);
+  return out;
+}
+
+}  // namespace corvella
