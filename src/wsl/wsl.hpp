@@ -57,6 +57,18 @@ class WslHost {
   virtual std::uint64_t system_time() = 0;
 };
 
+// Runs the probe: the Windows layer starts wsl.exe, tests script it.
+class WslRunner {
+ public:
+  virtual ~WslRunner() = default;
+  // Runs `wsl.exe [-d <distro>] -- sh -s` with `script` on standard input and gives its
+  // standard output, or nothing when the run failed (no start, no end in time, no output).
+  virtual std::optional<std::string> run(const std::optional<std::string>& distro,
+                                         std::string_view script) = 0;
+  // The current system time in file-time ticks (100 ns since 1601-01-01 UTC).
+  virtual std::uint64_t system_time() = 0;
+};
+
 // The script fed to sh inside the distribution. It lists the sessions as lines of
 // TAB-separated fields: "D", distro; "U", uptime; "S", start ticks, name, cwd, command, child
 // cwd, child command. Commands are shell source (arguments quoted where needed); TAB, CR and
