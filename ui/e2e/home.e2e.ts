@@ -95,4 +95,13 @@ describe('home', () => {
     await expect.poll(() => cardNames(page)).toEqual(['Research']);
     expect(host.workspaces.map((w) => w.id)).toEqual(['research']);
   });
+
+  it('dashes a recorded monitor on the card picture once it is known not to be connected', async () => {
+    const { page, host } = await h.open({ ...base(), monitors: [TWO_MONITORS[0]] });
+    await until(() => host.callsOf('list_monitors').length === 1, 'monitor list');
+    const picture = page.getByRole('article', { name: 'Writing' }).locator('svg.preview.compact');
+    await expect.poll(() => picture.locator('.monitor.disconnected').count()).toBe(1);
+    expect(await picture.locator('.monitor.disconnected').getAttribute('data-monitor')).toBe(TWO_MONITORS[1].id);
+    expect(await picture.locator('g.window').count()).toBe(2);
+  });
 });

@@ -10,6 +10,7 @@
 //
 // Errors come from validateItem and show under FormField's rules: after the field was left,
 // or once a surrounding ShowErrorsContext is true. Needs ServicesContext (pickers).
+import { useId } from 'react';
 import type { Item, ItemOf, Monitor, ShellKind } from '../../model/records.ts';
 import { SHELL_KINDS } from '../../model/records.ts';
 import { validateItem, type ItemErrors } from '../../model/validate.ts';
@@ -34,6 +35,7 @@ const ADMIN_HINT =
   'Restore starts it as administrator, asking for access first when Corvella is not running as administrator.';
 
 export function ItemEditor({ item, monitors, onChange, onDelete }: ItemEditorProps) {
+  const hintId = useId();
   const errors = validateItem(item);
   const admin = item.type === 'app' || item.type === 'console' || item.type === 'terminal';
   return (
@@ -55,6 +57,7 @@ export function ItemEditor({ item, monitors, onChange, onDelete }: ItemEditorPro
             <input
               type="checkbox"
               className="checkbox"
+              aria-describedby={hintId}
               checked={item.placement.admin === true}
               onChange={(e) =>
                 // Clearing keeps the key (false): the stored form drops it on the next save.
@@ -63,7 +66,9 @@ export function ItemEditor({ item, monitors, onChange, onDelete }: ItemEditorPro
             />
             Run as administrator
           </label>
-          <span className="hint">{ADMIN_HINT}</span>
+          <span className="hint" id={hintId}>
+            {ADMIN_HINT}
+          </span>
         </div>
       )}
       <div className="editor-foot">
