@@ -17,9 +17,12 @@ import { Sidebar } from './Sidebar.tsx';
 import type { CaptureDialogProps, HomeViewProps, WorkspaceViewProps } from './viewProps.ts';
 import { launchToastFor, optionalView } from './views.ts';
 
-const HomeView = optionalView<HomeViewProps>('home');
-const CaptureDialog = optionalView<CaptureDialogProps>('capture');
-const WorkspaceView = optionalView<WorkspaceViewProps>('workspace');
+const VIEWS = {
+  HomeView: optionalView<HomeViewProps>('home'),
+  CaptureDialog: optionalView<CaptureDialogProps>('capture'),
+  WorkspaceView: optionalView<WorkspaceViewProps>('workspace'),
+};
+export type UiViews = { [K in keyof typeof VIEWS]: (typeof VIEWS)[K] };
 
 export interface ConfirmRequest {
   title: string;
@@ -37,7 +40,9 @@ function Placeholder({ text }: { text: string }) {
   );
 }
 
-export function UiRoot({ client }: { client: CommandClient }) {
+/** `views` replaces the drawn views (tests of the shell's flows); the page uses its own. */
+export function UiRoot({ client, views = {} }: { client: CommandClient; views?: Partial<UiViews> }) {
+  const { HomeView, CaptureDialog, WorkspaceView } = { ...VIEWS, ...views };
   const { toasts, push, dismiss } = useToasts();
   const [icons] = useState(() => new IconCache(client));
   const services = useMemo(() => ({ client, icons }), [client, icons]);
@@ -277,7 +282,7 @@ export function UiRoot({ client }: { client: CommandClient }) {
         onCapture={() => void startCapture()}
         onOpen={(id) => navigate({ kind: 'workspace', id })}
         onLaunch={launchFromHome}
-        onToggleFavourite={(id) => queue.toggleFavourite(id)}
+        onToggleFavourite={(id) => void queue.toggleFavourite(id)}
         onUpdateFromScreen={updateFromScreen}
         onDelete={async (id) => {
           const w = now.current.workspaces.find((x) => x.id === id);

@@ -62,6 +62,8 @@ export function connectBridge(
       if ('ok' in m) p.resolve(m.ok);
       else p.reject('err' in m ? m.err : 'Corvella sent an answer the page cannot read');
     };
+    // A refused or broken connection reports an error, then closes; the close settles all.
+    ws.onerror = () => {};
     ws.onclose = (ev: CloseEvent) => {
       if (socket !== ws) return;
       socket = null;

@@ -66,13 +66,14 @@ export class SaveQueue {
   }
 
   /** Flips the star; a click while the flip of that workspace is queued or running is ignored. */
-  toggleFavourite(id: string): void {
+  async toggleFavourite(id: string): Promise<void> {
     if (this.favourites.has(id) || !this.latest.some((w) => w.id === id)) return;
     this.favourites.add(id);
-    void this.enqueue(id, (stored) => {
-      const flipped: Workspace = { ...stored, favorite: !(stored.favorite === true) };
-      return flipped;
-    }).finally(() => this.favourites.delete(id));
+    try {
+      await this.enqueue(id, (stored) => ({ ...stored, favorite: !(stored.favorite === true) }));
+    } finally {
+      this.favourites.delete(id);
+    }
   }
 
   /**

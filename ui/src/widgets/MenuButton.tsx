@@ -1,3 +1,4 @@
+import { flushSync } from 'react-dom';
 import { useEffect, useId, useRef, useState, type ReactNode, type Ref } from 'react';
 import { Icon, type IconRole } from './Icon.tsx';
 
@@ -96,7 +97,9 @@ export function MenuButton({ trigger, entries, align = 'start', label }: MenuBut
               disabled={entry.disabled}
               title={entry.tooltip}
               onClick={() => {
-                setOpen(false);
+                // Closed for real before the action runs: an action that opens a dialog
+                // finds no menu in the way.
+                flushSync(() => setOpen(false));
                 triggerRef.current?.focus();
                 entry.onSelect();
               }}
