@@ -75,28 +75,6 @@ std::vector<std::string_view> split_white_space(std::string_view s) {
   return out;
 }
 
-std::string crt_quote(std::string_view arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string_view::npos) return std::string(arg);
-  std::string out = "\"";
-  std::size_t backslashes = 0;
-  for (char c : arg) {
-    if (c == '\\') {
-      ++backslashes;
-    } else if (c == '"') {
-      out.append(2 * backslashes + 1, '\\');
-      out += '"';
-      backslashes = 0;
-    } else {
-      out.append(backslashes, '\\');
-      out += c;
-      backslashes = 0;
-    }
-  }
-  out.append(2 * backslashes, '\\');
-  out += '"';
-  return out;
-}
-
 std::string utf8_sanitized(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

@@ -35,9 +35,6 @@ std::string_view trim_white_space_start(std::string_view s);
 // The non-empty runs between White_Space characters.
 std::vector<std::string_view> split_white_space(std::string_view s);
 
-// One argument for a Windows command line that the C run-time's parsing gives back unchanged.
-std::string crt_quote(std::string_view arg);
-
 // The bytes as UTF-8 with every invalid sequence replaced by U+FFFD.
 std::string utf8_sanitized(std::string_view bytes);
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "desktop/quote.hpp"
 #include "wsl/strings.hpp"
 
 namespace corvella {
@@ -15,7 +16,6 @@ using text::ascii_lower;
 using text::split_white_space;
 using text::trim_white_space;
 using text::utf8_sanitized;
-std::string quote_arg(std::string_view s) { return text::crt_quote(s); }
 
 std::vector<std::string_view> split(std::string_view text, char sep) {
   std::vector<std::string_view> out;
