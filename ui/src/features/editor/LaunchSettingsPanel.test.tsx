@@ -99,13 +99,13 @@ describe('LaunchSettingsPanel order and clean launch', () => {
   it('hands over the whole record with one field replaced', () => {
     const onChange = vi.fn();
     render(<LaunchSettingsPanel value={oneByOne} onChange={onChange} />);
-    fireEvent.click(screen.getByRole('radio', { name: /All at once/ }));
+    fireEvent.click(screen.getByRole('radio', { name: 'All at once' }));
     fireEvent.click(screen.getByRole('switch', { name: 'Clean launch' }));
     expect(onChange.mock.calls).toEqual([
       [{ ...oneByOne, order: 'together' }],
       [{ ...oneByOne, cleanLaunch: true }],
     ]);
     // Shown only once stored: the unchanged value still shows.
-    expect((screen.getByRole('radio', { name: /One by one/ }) as HTMLInputElement).checked).toBe(true);
+    expect((screen.getByRole('radio', { name: 'One by one' }) as HTMLInputElement).checked).toBe(true);
   });
 });

@@ -43,15 +43,17 @@ export function LaunchSettingsPanel({ value, onChange }: LaunchSettingsPanelProp
                 name="launch-order"
                 value={o.value}
                 checked={value.order === o.value}
+                aria-labelledby={`${id}-${o.value}-label`}
                 aria-describedby={`${id}-${o.value}`}
                 onChange={() => {
                   if (value.order !== o.value) void onChange({ ...value, order: o.value });
                 }}
               />
               <span className="text">
-                <span className="label">{o.label}</span>
+                <span className="label" id={`${id}-${o.value}-label`}>
+                  {o.label}
+                </span>
                 <span className="hint" id={`${id}-${o.value}`}>
-                  {' '}
                   {o.hint}
                 </span>
               </span>
@@ -146,7 +148,7 @@ function DelayField({ id, hintId, value, disabled, onCommit }: DelayFieldProps) 
     <input
       ref={input}
       id={id}
-      className="launch-delay"
+      className="input launch-delay"
       type="number"
       min={0}
       max={30}
