@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
 import { FakeHost } from '../../fakehost/fakeHost.ts';
-import { LEFT, RIGHT, TWO_MONITORS, app, sampleWorkspaces, workspace } from '../../fakehost/fixtures.ts';
+import { LEFT, RIGHT, TWO_MONITORS, app, sampleWorkspaces } from '../../fakehost/fixtures.ts';
 import { CommandClient } from '../model/commandClient.ts';
 import type { Workspace } from '../model/records.ts';
 import { FocusTrap } from '../widgets/FocusTrap.tsx';

@@ -4,7 +4,7 @@ import { AboutPage } from '../features/about/AboutPage.tsx';
 import { SettingsPage } from '../features/settings/SettingsPage.tsx';
 import type { CommandClient } from '../model/commandClient.ts';
 import { errorText } from '../model/errorText.ts';
-import { sortIntoGroups } from '../model/grouping.ts';
+import { CaptureFlow, saveCapture } from '../model/captureFlow.ts';
 import { IconCache } from '../model/iconCache.ts';
 import { countText } from '../model/labels.ts';
 import type { AppInfo, CaptureResult, Item, LaunchSummary, Workspace } from '../model/records.ts';
@@ -15,7 +15,8 @@ import { ServicesContext } from '../widgets/services.ts';
 import { ToastContext, ToastStack, useToasts } from '../widgets/toasts.tsx';
 import { Sidebar } from './Sidebar.tsx';
 import type { CaptureDialogProps, HomeViewProps, WorkspaceViewProps } from './viewProps.ts';
-import { launchToastFor, optionalView } from './views.ts';
+import { launchFromHome } from '../model/launchToast.ts';
+import { optionalView } from './views.ts';
 
 const VIEWS = {
   HomeView: optionalView<HomeViewProps>('home'),
@@ -54,7 +55,6 @@ export function UiRoot({ client, views = {} }: { client: CommandClient; views?: 
   const [captureResult, setCaptureResult] = useState<CaptureResult | null>(null);
   const [captureCount, setCaptureCount] = useState(0);
   const [capturing, setCapturing] = useState(false);
-  const captureGuard = useRef(false);
   const [dirty, setDirtyState] = useState(false);
   const [confirmRequest, setConfirmRequest] = useState<ConfirmRequest | null>(null);
   const [appInfo, setAppInfo] = useState<AppInfo | null>(null);
@@ -129,43 +129,47 @@ export function UiRoot({ client, views = {} }: { client: CommandClient; views?: 
   );
   useEffect(() => queue.setLatest(workspaces), [queue, workspaces]);
 
-  const startCapture = useCallback(async () => {
-    if (captureGuard.current) return;
-    captureGuard.current = true;
-    setCapturing(true);
-    const result = await guardedCall(() => client.capture());
-    if (result) {
-      setCaptureResult(result);
-      setCaptureCount((c) => c + 1);
-    }
-    captureGuard.current = false;
-    setCapturing(false);
-  }, [client, guardedCall]);
+  const [captureFlow] = useState(
+    () =>
+      new CaptureFlow({
+        client,
+        guardedCall,
+        setCapturing,
+        showResult: (result) => {
+          now.current.captureResult = result;
+          setCaptureResult(result);
+          setCaptureCount((c) => c + 1);
+        },
+      }),
+  );
+  const startCapture = useCallback(() => captureFlow.run(), [captureFlow]);
   const startCaptureRef = useRef(startCapture);
   startCaptureRef.current = startCapture;
 
-  const saveCapture = useCallback(
-    async (name: string, items: Item[]): Promise<boolean> => {
-      const result = now.current.captureResult;
-      if (!result) return false;
-      const stored = await guardedCall(() =>
-        client.saveWorkspace({ id: '', name, monitors: result.monitors, items: sortIntoGroups(result.monitors, items) }),
-      );
-      if (!stored) return false;
-      // The workspace is stored now. A failing list_monitors only costs the monitor ids; the
-      // dialog closes all the same, since saving it again would store a second copy.
-      const monitors = await guardedCall(() => client.listMonitors());
-      if (monitors) setCurrentMonitorIds(monitors.map((m) => m.id));
-      setCaptureResult(null);
-      now.current.captureResult = null;
-      const list = [...now.current.workspaces.filter((w) => w.id !== stored.id), stored];
-      now.current.workspaces = list;
-      setWorkspaces(list);
-      queue.setLatest(list);
-      push('success', `Saved "${stored.name}" with ${countText(stored.items.length, 'item')}`);
-      await guardedNavigate({ kind: 'workspace', id: stored.id });
-      return true;
-    },
+  const saveCaptured = useCallback(
+    (name: string, items: Item[]): Promise<boolean> =>
+      saveCapture(
+        {
+          client,
+          guardedCall,
+          captureResult: () => now.current.captureResult,
+          closeDialog: () => {
+            now.current.captureResult = null;
+            setCaptureResult(null);
+          },
+          putWorkspace: (stored) => {
+            const list = [...now.current.workspaces.filter((w) => w.id !== stored.id), stored];
+            now.current.workspaces = list;
+            setWorkspaces(list);
+            queue.setLatest(list);
+          },
+          setMonitorIds: setCurrentMonitorIds,
+          toast: push,
+          openWorkspace: (id) => guardedNavigate({ kind: 'workspace', id }),
+        },
+        name,
+        items,
+      ),
     [client, guardedCall, guardedNavigate, push, queue],
   );
 
@@ -204,17 +208,9 @@ export function UiRoot({ client, views = {} }: { client: CommandClient; views?: 
     [client, guardedCall],
   );
 
-  const launchFromHome = useCallback(
-    async (id: string) => {
-      const workspace = now.current.workspaces.find((w) => w.id === id);
-      if (!workspace) return;
-      const summary = await launch(id);
-      if (summary) {
-        const toast = launchToastFor(workspace.name, summary);
-        push(toast.kind, toast.text);
-      }
-    },
-    [launch, push],
+  const launchFromHomeView = useCallback(
+    (id: string) => launchFromHome({ client, guardedCall, workspaces: () => now.current.workspaces, toast: push }, id),
+    [client, guardedCall, push],
   );
 
   const restartAsAdmin = useCallback(async () => {
@@ -281,7 +277,7 @@ export function UiRoot({ client, views = {} }: { client: CommandClient; views?: 
         currentMonitorIds={currentMonitorIds}
         onCapture={() => void startCapture()}
         onOpen={(id) => navigate({ kind: 'workspace', id })}
-        onLaunch={launchFromHome}
+        onLaunch={launchFromHomeView}
         onToggleFavourite={(id) => void queue.toggleFavourite(id)}
         onUpdateFromScreen={updateFromScreen}
         onDelete={async (id) => {
@@ -343,7 +339,7 @@ export function UiRoot({ client, views = {} }: { client: CommandClient; views?: 
               now.current.captureResult = null;
               setCaptureResult(null);
             }}
-            onSave={saveCapture}
+            onSave={saveCaptured}
           />
         ) : null}
         {confirmRequest ? (

@@ -1,8 +1,6 @@
 // The views of other folders are found by path at build time. A view that is not there yet
 // leaves its place to a placeholder instead of breaking the build.
 import type { ComponentType } from 'react';
-import { launchToast } from '../model/launchToast.ts';
-import type { LaunchSummary } from '../model/records.ts';
 
 const modules = import.meta.glob<Record<string, unknown>>(
   [
@@ -25,6 +23,3 @@ export function optionalView<P>(place: keyof typeof PLACES): ComponentType<P> | 
   return component ? (component as ComponentType<P>) : null;
 }
 
-export function launchToastFor(name: string, summary: LaunchSummary) {
-  return launchToast(name, summary);
-}
