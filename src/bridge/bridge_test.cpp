@@ -1,0 +1,405 @@
+// The bridge end to end on a real loopback socket, with a Beast client standing in for the
+// page and a queue standing in for the main thread's message loop.
+
+#include "bridge/bridge.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "bridge/message.hpp"
+#include "runtime/asio.hpp"
+
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+namespace corvella::bridge {
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = net::ip::tcp;
+
+const std::string kToken(64, 'a');
+
+std::string to_string(beast::string_view s) { return std::string(s.data(), s.size()); }
+
+// Commands of the test table: "echo" answers its args, "fail" fails, "hold" keeps its reply
+// for the test to answer later, "release" answers every held reply after its own.
+class TestCommands final : public CommandHandler {
+ public:
+  void invoke(std::string_view command, std::string_view args, Reply reply) override {
+    std::lock_guard lock(mutex_);
+    on_main = std::this_thread::get_id();
+    ++calls;
+    if (command == "echo") return reply.ok(std::string(args));
+    if (command == "fail") return reply.err("Workspace 'x' not found");
+    if (command == "hold") return held.push_back(reply);
+    if (command == "release") {
+      reply.ok("\"released\"");
+      for (auto& r : held) r.ok("\"held\"");
+      held.clear();
+      return;
+    }
+    reply.err(command_not_found(command));
+  }
+  std::mutex mutex_;
+  std::vector<Reply> held;
+  std::thread::id on_main;
+  std::atomic<int> calls = 0;
+};
+
+class TestPicker final : public Picker {
+ public:
+  void pick(const PickRequest& r, std::function<void(std::optional<std::string>)> done) override {
+    last = r;
+    done(r.folder ? std::optional<std::string>() : std::optional<std::string>("C:\\Tools\\a.exe"));
+  }
+  PickRequest last;
+};
+
+class Pages final : public PageObserver {
+ public:
+  void page_opened() override { ++opened; }
+  void last_page_closed() override { ++closed; }
+  std::atomic<int> opened = 0, closed = 0;
+};
+
+class BridgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    index_ = "<!doctype html><title>Corvella</title>" + std::string(2000, ' ');
+    packed_ = config::gzip(index_);
+    assets_ = std::make_unique<config::StaticAssetTable>(std::vector<config::Asset>{
+        {"/index.html", "text/html", "gzip",
+         {reinterpret_cast<const unsigned char*>(packed_.data()), packed_.size()}, index_.size()},
+        {"/assets/mark.png", "image/png", "",
+         {reinterpret_cast<const unsigned char*>(png_.data()), png_.size()}, png_.size()},
+    });
+    main_thread_ = std::thread([this] {
+      main_id_ = std::this_thread::get_id();
+      main_.run();
+    });
+    BridgeOptions o;
+    o.assets = assets_.get();
+    o.main = &main_;
+    o.commands = &commands_;
+    o.picker = &picker_;
+    o.pages = &pages_;
+    o.token = kToken;
+    auto b = Bridge::start(std::move(o));
+    ASSERT_TRUE(b.ok()) << b.error().message;
+    bridge_ = std::move(*b);
+    host_ = "127.0.0.1:" + std::to_string(bridge_->port());
+  }
+  void TearDown() override {
+    bridge_.reset();
+    main_.quit();
+    main_thread_.join();
+  }
+
+  http::response<http::string_body> get(std::string target,
+                                        std::vector<std::pair<std::string, std::string>> headers,
+                                        http::verb verb = http::verb::get) {
+    net::io_context io;
+    tcp::socket s(io);
+    s.connect({net::ip::make_address("127.0.0.1"), bridge_->port()});
+    http::request<http::string_body> req(verb, target, 11);
+    for (auto& [k, v] : headers) req.set(k, v);
+    http::write(s, req);
+    beast::flat_buffer buf;
+    http::response<http::string_body> res;
+    http::read(s, buf, res);
+    return res;
+  }
+
+  struct Client {
+    net::io_context io;
+    websocket::stream<tcp::socket> ws{io};
+    std::string read() {
+      beast::flat_buffer b;
+      ws.read(b);
+      return beast::buffers_to_string(b.data());
+    }
+    void send(std::string_view text) { ws.write(net::buffer(text)); }
+    // The close code the program sent, reading until the socket ends.
+    int close_code() {
+      beast::flat_buffer b;
+      beast::error_code ec;
+      while (!ec) ws.read(b, ec);
+      return ws.reason().code;
+    }
+  };
+
+  std::unique_ptr<Client> connect(std::string origin, bool send_token = true) {
+    auto c = std::make_unique<Client>();
+    c->ws.next_layer().connect({net::ip::make_address("127.0.0.1"), bridge_->port()});
+    c->ws.set_option(websocket::stream_base::decorator([origin](websocket::request_type& r) {
+      if (!origin.empty()) r.set(http::field::origin, origin);
+    }));
+    c->ws.handshake(host_, "/bridge");
+    if (send_token) c->send(R"({"token":")" + kToken + R"("})");
+    return c;
+  }
+  std::string origin() const { return "http://" + host_; }
+
+  std::string index_, packed_, png_ = std::string("\x89PNG\r\n\x1a\nrest", 12);
+  std::unique_ptr<config::StaticAssetTable> assets_;
+  runtime::TaskQueue main_;
+  std::thread main_thread_;
+  std::thread::id main_id_;
+  TestCommands commands_;
+  TestPicker picker_;
+  Pages pages_;
+  std::unique_ptr<Bridge> bridge_;
+  std::string host_;
+};
+
+TEST_F(BridgeTest, ACallIsDeliveredOnTheMainThreadAndAnswered) {
+  auto c = connect(origin());
+  c->send(R"({"id":1,"invoke":"echo","args":{"name":"R&D \"x\"","n":[1,2.5e3]}})");
+  EXPECT_EQ(c->read(), R"({"id":1,"ok":{"name":"R&D \"x\"","n":[1,2.5e3]}})");
+  EXPECT_EQ(commands_.on_main, main_id_);
+  c->send(R"({"id":2,"invoke":"echo"})");
+  EXPECT_EQ(c->read(), R"({"id":2,"ok":{}})");
+  c->send(R"({"id":3,"invoke":"fail","args":{}})");
+  EXPECT_EQ(c->read(), R"({"id":3,"err":"Workspace 'x' not found"})");
+  c->send(R"({"id":4,"invoke":"nope","args":{}})");
+  EXPECT_EQ(c->read(), R"({"id":4,"err":"Command nope not found"})");
+}
+
+TEST_F(BridgeTest, UnreadableMessagesAreAnsweredWithAnError) {
+  struct Case {
+    std::string_view name, message, id;
+  };
+  const Case cases[] = {
+      {"not json", "hello", "null"},
+      {"bad args", R"({"id":5,"invoke":"echo","args":{"a":}})", "null"},
+      {"no id", R"({"invoke":"echo"})", "null"},
+      {"fractional id", R"({"id":1.5,"invoke":"echo"})", "null"},
+      {"neither invoke nor pick", R"({"id":6})", "6"},
+      {"command not a name", R"({"id":7,"invoke":3})", "7"},
+      {"bad pick", R"({"id":8,"pick":{"folder":"yes"}})", "8"},
+  };
+  auto c = connect(origin());
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    c->send(k.message);
+    std::string answer = c->read();
+    EXPECT_EQ(answer.rfind("{\"id\":" + std::string(k.id) + ",\"err\":\"Invalid message", 0), 0u)
+        << answer;
+  }
+  EXPECT_EQ(commands_.calls, 0);
+}
+
+TEST_F(BridgeTest, AWrongTokenClosesWith4401AndRunsNothing) {
+  struct Case {
+    std::string_view name;
+    std::string first;
+  };
+  const Case cases[] = {
+      {"wrong token", R"({"token":"bbbb"})"},
+      {"one digit off", R"({"token":")" + std::string(63, 'a') + R"(b"})"},
+      {"a call first", R"({"id":1,"invoke":"echo","args":{}})"},
+      {"not json", "token"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    auto c = connect(origin(), false);
+    c->send(k.first);
+    EXPECT_EQ(c->close_code(), 4401);
+  }
+  EXPECT_EQ(commands_.calls, 0);
+  EXPECT_EQ(pages_.opened, 0);
+}
+
+TEST_F(BridgeTest, OverlappingCallsAreAnsweredInAnyOrder) {
+  auto c = connect(origin());
+  c->send(R"({"id":1,"invoke":"hold","args":{}})");
+  c->send(R"({"id":2,"invoke":"release","args":{}})");
+  EXPECT_EQ(c->read(), R"({"id":2,"ok":"released"})");
+  EXPECT_EQ(c->read(), R"({"id":1,"ok":"held"})");
+}
+
+TEST_F(BridgeTest, AnAnswerForAClosedSocketIsDropped) {
+  auto first = connect(origin());
+  first->send(R"({"id":1,"invoke":"hold","args":{}})");
+  ASSERT_TRUE(main_.post([] {}));
+  // Wait until the call is held, then close the page.
+  for (int i = 0; i < 1000 && commands_.calls == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_EQ(commands_.calls, 1);
+  first->ws.close(websocket::close_code::normal);
+  first.reset();
+  auto second = connect(origin());
+  second->send(R"({"id":9,"invoke":"release","args":{}})");
+  // The held answer was for the closed page: the new one sees only its own.
+  EXPECT_EQ(second->read(), R"({"id":9,"ok":"released"})");
+  second->send(R"({"id":10,"invoke":"echo","args":1})");
+  EXPECT_EQ(second->read(), R"({"id":10,"ok":1})");
+}
+
+TEST_F(BridgeTest, AMessageOver16MiBClosesTheSocket) {
+  auto c = connect(origin());
+  std::string big = R"({"id":1,"invoke":"echo","args":")" + std::string(16 * 1024 * 1024, 'x') + "\"}";
+  beast::error_code ec;
+  c->ws.write(net::buffer(big), ec);
+  EXPECT_EQ(c->close_code(), static_cast<int>(websocket::close_code::too_big));
+  EXPECT_EQ(commands_.calls, 0);
+}
+
+TEST_F(BridgeTest, PickAnswersAPathOrNull) {
+  auto c = connect(origin());
+  c->send(R"({"id":1,"pick":{"folder":false,"filters":[{"name":"Programs","extensions":["exe"]}]}})");
+  EXPECT_EQ(c->read(), R"({"id":1,"ok":"C:\\Tools\\a.exe"})");
+  EXPECT_EQ(picker_.last, (PickRequest{false, {{"Programs", {"exe"}}}}));
+  c->send(R"({"id":2,"pick":{"folder":true}})");
+  EXPECT_EQ(c->read(), R"({"id":2,"ok":null})");
+}
+
+TEST_F(BridgeTest, EventsReachEveryOpenPageAndTheWindowCountsOpenWhileOneIs) {
+  auto a = connect(origin());
+  auto b = connect(origin());
+  // A call answered proves each token was taken before the event goes out.
+  for (auto* c : {a.get(), b.get()}) {
+    c->send(R"({"id":1,"invoke":"echo","args":0})");
+    EXPECT_EQ(c->read(), R"({"id":1,"ok":0})");
+  }
+  EXPECT_EQ(bridge_->open_pages(), 2u);
+  bridge_->emit("open-capture", "null");
+  EXPECT_EQ(a->read(), R"({"event":"open-capture","payload":null})");
+  EXPECT_EQ(b->read(), R"({"event":"open-capture","payload":null})");
+  a->ws.close(websocket::close_code::normal);
+  b->ws.close(websocket::close_code::normal);
+  a.reset();
+  b.reset();
+  ASSERT_TRUE(main_.post([] {}));
+  for (int i = 0; i < 2000 && pages_.closed == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(pages_.opened, 1);
+  EXPECT_EQ(pages_.closed, 1);
+  EXPECT_EQ(bridge_->open_pages(), 0u);
+}
+
+TEST_F(BridgeTest, AtMostEightPageSocketsAtOnce) {
+  std::vector<std::unique_ptr<Client>> pages;
+  for (int i = 0; i < 8; ++i) pages.push_back(connect(origin()));
+  auto ninth = std::make_unique<Client>();
+  ninth->ws.next_layer().connect({net::ip::make_address("127.0.0.1"), bridge_->port()});
+  ninth->ws.set_option(websocket::stream_base::decorator(
+      [o = origin()](websocket::request_type& r) { r.set(http::field::origin, o); }));
+  beast::error_code ec;
+  ninth->ws.handshake(host_, "/bridge", ec);
+  EXPECT_TRUE(ec);
+}
+
+TEST_F(BridgeTest, RequestsFromElsewhereAreRefused) {
+  struct Case {
+    std::string_view name;
+    std::string target;
+    std::vector<std::pair<std::string, std::string>> headers;
+    http::verb verb;
+    unsigned status;
+  };
+  const std::string host = host_;
+  const Case cases[] = {
+      {"the page", "/", {{"Host", host}}, http::verb::get, 200},
+      {"its own origin", "/assets/mark.png", {{"Host", host}, {"Origin", origin()}}, http::verb::get, 200},
+      {"rebound name", "/", {{"Host", "evil.example:" + std::to_string(bridge_->port())}}, http::verb::get, 421},
+      {"localhost is another name", "/", {{"Host", "localhost:" + std::to_string(bridge_->port())}}, http::verb::get, 421},
+      {"no host", "/", {}, http::verb::get, 421},
+      {"host without port", "/", {{"Host", "127.0.0.1"}}, http::verb::get, 421},
+      {"foreign origin", "/", {{"Host", host}, {"Origin", "http://evil.example"}}, http::verb::get, 403},
+      {"origin of another port", "/", {{"Host", host}, {"Origin", "http://127.0.0.1:1"}}, http::verb::get, 403},
+      {"null origin", "/", {{"Host", host}, {"Origin", "null"}}, http::verb::get, 403},
+      {"preflight", "/", {{"Host", host}, {"Origin", origin()}}, http::verb::options, 405},
+      {"post", "/", {{"Host", host}}, http::verb::post, 405},
+      {"unknown file", "/secret.txt", {{"Host", host}}, http::verb::get, 404},
+      {"path case", "/INDEX.HTML", {{"Host", host}}, http::verb::get, 404},
+      {"bridge without upgrade", "/bridge", {{"Host", host}}, http::verb::get, 426},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto res = get(c.target, c.headers, c.verb);
+    EXPECT_EQ(res.result_int(), c.status);
+    EXPECT_EQ(to_string(res["Content-Security-Policy"]),
+              "default-src 'self'; connect-src ws://" + host + "; img-src 'self' data:");
+    EXPECT_EQ(to_string(res["X-Content-Type-Options"]), "nosniff");
+    EXPECT_EQ(to_string(res["Cache-Control"]), "no-store");
+    for (auto& field : res) {
+      EXPECT_NE(to_string(field.name_string()).rfind("Access-Control-", 0), 0u);
+    }
+  }
+}
+
+TEST_F(BridgeTest, SocketsNeedTheExactOrigin) {
+  const std::string port = std::to_string(bridge_->port());
+  for (std::string o : {std::string(), std::string("http://evil.example"),
+                        "http://localhost:" + port, "https://127.0.0.1:" + port}) {
+    SCOPED_TRACE(o);
+    std::vector<std::pair<std::string, std::string>> upgrade = {
+        {"Host", host_},
+        {"Connection", "Upgrade"},
+        {"Upgrade", "websocket"},
+        {"Sec-WebSocket-Version", "13"},
+        {"Sec-WebSocket-Key", "dGhlIHNhbXBsZSBub25jZQ=="}};
+    if (!o.empty()) upgrade.emplace_back("Origin", o);
+    EXPECT_EQ(get("/bridge", upgrade).result_int(), 403u);
+  }
+  EXPECT_EQ(pages_.opened, 0);
+}
+
+TEST_F(BridgeTest, ACompressedFileIsPassedThroughOnlyWhenAccepted) {
+  auto encoded = get("/", {{"Host", host_}, {"Accept-Encoding", "gzip, deflate, br, zstd"}});
+  EXPECT_EQ(encoded.result_int(), 200u);
+  EXPECT_EQ(to_string(encoded[http::field::content_encoding]), "gzip");
+  EXPECT_EQ(to_string(encoded[http::field::content_type]), "text/html");
+  EXPECT_EQ(encoded.body(), packed_);
+
+  auto plain = get("/index.html", {{"Host", host_}, {"Accept-Encoding", "br"}});
+  EXPECT_EQ(plain.result_int(), 200u);
+  EXPECT_EQ(plain.find(http::field::content_encoding), plain.end());
+  EXPECT_EQ(plain.body(), index_);
+
+  auto png = get("/assets/mark.png", {{"Host", host_}, {"Accept-Encoding", "gzip"}});
+  EXPECT_EQ(png.find(http::field::content_encoding), png.end());
+  EXPECT_EQ(to_string(png[http::field::content_type]), "image/png");
+  EXPECT_EQ(png.body(), png_);
+}
+
+TEST(Token, IsSixtyFourHexDigitsAndFreshEachTime) {
+  auto a = make_token();
+  auto b = make_token();
+  ASSERT_TRUE(a.ok() && b.ok());
+  EXPECT_EQ(a->size(), 64u);
+  EXPECT_EQ(a->find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(*a, *b);
+  EXPECT_TRUE(same_token(*a, *a));
+  EXPECT_FALSE(same_token(*a, *b));
+  EXPECT_FALSE(same_token(*a, a->substr(0, 63)));
+  EXPECT_FALSE(same_token("", *a));
+}
+
+TEST(PageAddress, CarriesTheTokenOnlyInTheFragment) {
+  runtime::TaskQueue main;
+  config::StaticAssetTable none({});
+  struct NoCommands : CommandHandler {
+    void invoke(std::string_view, std::string_view, Reply r) override { r.err("none"); }
+  } commands;
+  BridgeOptions o;
+  o.assets = &none;
+  o.main = &main;
+  o.commands = &commands;
+  auto b = Bridge::start(std::move(o));
+  ASSERT_TRUE(b.ok());
+  const std::string address = (*b)->page_address();
+  const std::string prefix = "http://127.0.0.1:" + std::to_string((*b)->port()) + "/#";
+  ASSERT_EQ(address.rfind(prefix, 0), 0u);
+  EXPECT_EQ(address.size(), prefix.size() + 64);
+}
+
+}  // namespace
+}  // namespace corvella::bridge
