@@ -8,12 +8,13 @@
 
 #include "capture/matching.hpp"
 #include "capture/shell_source.hpp"
+#include "base/text.hpp"
 #include "wsl/strings.hpp"
 
 namespace corvella {
 namespace {
 
-using text::ascii_iequal;
+bool ascii_iequal(std::string_view a, std::string_view b) { return equals_ascii_ci(a, b); }
 
 const Monitor* choose_monitor(const std::vector<Monitor>& monitors, std::string_view id) {
   for (const Monitor& m : monitors)
@@ -178,10 +179,10 @@ class Capture {
   void mark_duplicates() {
     std::unordered_map<std::string, int> count;
     for (const auto& [index, title] : app_titles_)
-      ++count[text::ascii_lower(std::get<Item::App>(result_.items[index].kind).exe)];
+      ++count[ascii_lower(std::get<Item::App>(result_.items[index].kind).exe)];
     for (const auto& [index, title] : app_titles_) {
       auto& app = std::get<Item::App>(result_.items[index].kind);
-      if (count[text::ascii_lower(app.exe)] > 1) app.title_match = title;
+      if (count[ascii_lower(app.exe)] > 1) app.title_match = title;
     }
   }
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "wsl/strings.hpp"
+#include "base/text.hpp"
 
 namespace corvella {
 namespace {
 
-using text::ascii_iequal;
+bool ascii_iequal(std::string_view a, std::string_view b) { return equals_ascii_ci(a, b); }
 
 bool title_has(std::string_view title, std::string_view text) {
   return title.find(text) != std::string_view::npos;

@@ -42,23 +42,6 @@ std::size_t white_space_at(std::string_view s, std::size_t at) {
   return n != 0 && is_white_space(cp) ? n : 0;
 }
 
-std::size_t white_space_before(std::string_view s, std::size_t end) {
-  for (std::size_t n = 1; n <= 3 && n <= end; ++n)
-    if (white_space_at(s, end - n) == n) return n;
-  return 0;
-}
-
-std::string_view trim_white_space_start(std::string_view s) {
-  while (std::size_t n = white_space_at(s, 0)) s.remove_prefix(n);
-  return s;
-}
-
-std::string_view trim_white_space(std::string_view s) {
-  s = trim_white_space_start(s);
-  while (std::size_t n = white_space_before(s, s.size())) s.remove_suffix(n);
-  return s;
-}
-
 std::vector<std::string_view> split_white_space(std::string_view s) {
   std::vector<std::string_view> out;
   std::size_t start = 0, at = 0;

@@ -7,14 +7,13 @@
 #include <string>
 
 #include "desktop/quote.hpp"
+#include "base/text.hpp"
 #include "wsl/strings.hpp"
 
 namespace corvella {
 namespace {
 
-using text::ascii_lower;
 using text::split_white_space;
-using text::trim_white_space;
 using text::utf8_sanitized;
 
 std::vector<std::string_view> split(std::string_view text, char sep) {
