@@ -1,0 +1,14 @@
+#include "win/capture/capture_entry.hpp"
+
+#include "win/base/owners.hpp"
+#include "win/capture/wsl_runner.hpp"
+
+namespace corvella::win {
+
+CaptureResult capture_desktop_in_apartment(Desktop& desktop) {
+  com_apartment com(COINIT_APARTMENTTHREADED);
+  WinWslRunner wsl;
+  return capture_desktop(desktop, wsl);
+}
+
+}  // namespace corvella::win
