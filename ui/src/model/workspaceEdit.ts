@@ -1,0 +1,98 @@
+// The rules of the workspace view that are not drawing: when a new stored copy replaces the
+// local item list, what dirty means, where Save points at a problem, how rows reorder by
+// keyboard, and what a launch's banner says.
+import { itemTypeInfo } from './itemTypes.ts';
+import { countText } from './labels.ts';
+import type { MonitorGroup } from './grouping.ts';
+import type { Item, LaunchSummary, Monitor } from './records.ts';
+import { validateItem } from './validate.ts';
+
+/** Exact JSON text comparison, key order included: the stored form is the reference. */
+export function sameItems(a: readonly Item[] | null, b: readonly Item[] | null): boolean {
+  return a !== null && b !== null && JSON.stringify(a) === JSON.stringify(b);
+}
+
+export interface LocalItems {
+  local: Item[];
+  /** The stored items as last seen. */
+  previousStored: Item[];
+  /** The items the Save under way sent; null when none runs. */
+  justSaved: Item[] | null;
+}
+
+/**
+ * A new stored copy arrived. Local items that are still the old stored ones, or exactly what
+ * the Save under way sent, give way to it; anything else is an edit the copy does not hold,
+ * and stays.
+ */
+export function takeStored(state: LocalItems, stored: Item[]): LocalItems {
+  const untouched = sameItems(state.local, state.previousStored) || sameItems(state.local, state.justSaved);
+  return { local: untouched ? stored : state.local, previousStored: stored, justSaved: null };
+}
+
+/** The first item, in list order, with any problem; -1 when none has one. */
+export function firstBadItem(items: readonly Item[]): number {
+  return items.findIndex((item) => Object.keys(validateItem(item)).length > 0);
+}
+
+/** The row before (-1) or after (+1) position i in its group, or null at the group's edge. */
+export function neighbourInGroup(count: number, groups: readonly MonitorGroup[] | null, i: number, step: -1 | 1): number | null {
+  const list = groups ? groups.find((g) => g.indices.includes(i))?.indices : Array.from({ length: count }, (_, k) => k);
+  if (!list) return null;
+  const at = list.indexOf(i) + step;
+  return at >= 0 && at < list.length ? list[at] : null;
+}
+
+/** "{type} on {monitor}", with ", {state}" when not normal. */
+export function itemMeta(item: Item, monitors: readonly Pick<Monitor, 'id' | 'name'>[]): string {
+  const monitor = monitors.find((m) => m.id === item.placement.monitor)?.name ?? 'unknown monitor';
+  const state = item.placement.state === 'normal' ? '' : `, ${item.placement.state}`;
+  return `${itemTypeInfo(item.type).name} on ${monitor}${state}`;
+}
+
+/** The arguments of an app, the command or folder of a console, the tab count of a terminal. */
+export function itemDetail(item: Item): string {
+  switch (item.type) {
+    case 'app':
+      return item.args;
+    case 'console':
+      return item.command || item.cwd;
+    case 'terminal':
+      return countText(item.tabs.length, 'tab');
+    default:
+      return '';
+  }
+}
+
+export type BannerKind = 'success' | 'warn' | 'error';
+
+export interface LaunchBannerText {
+  kind: BannerKind;
+  title: string;
+  counts: [number, string][];
+  notes: string[];
+}
+
+export function launchBannerText(s: LaunchSummary): LaunchBannerText {
+  const kind: BannerKind =
+    s.failed.length > 0 ? 'error' : s.skipped.length > 0 || s.monitorNotes.length > 0 ? 'warn' : 'success';
+  const title =
+    kind === 'error'
+      ? 'Launched with errors'
+      : kind === 'warn'
+        ? 'Launched with notes'
+        : s.placed === 0 && s.launched === 0
+          ? 'Nothing to launch'
+          : 'Workspace launched';
+  return {
+    kind,
+    title,
+    counts: [
+      [s.placed, 'placed'],
+      [s.launched, 'launched'],
+      [s.skipped.length, 'skipped'],
+      [s.failed.length, 'failed'],
+    ],
+    notes: [...s.failed.map((f) => `Failed: ${f}`), ...s.skipped.map((k) => `Skipped: ${k}`), ...s.monitorNotes],
+  };
+}
