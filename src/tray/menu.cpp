@@ -1,0 +1,145 @@
+#include "tray/menu.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+#include "tray/unicode_tables.hpp"
+
+namespace corvella::tray {
+
+namespace {
+
+// UTF-8 decoding that turns every malformed sequence into U+FFFD, one a byte.
+char32_t next_code_point(std::string_view s, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b = byte(i);
+  int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+  if (len == 0 || i + len > s.size()) {
+    ++i;
+    return 0xFFFD;
+  }
+  char32_t cp = len == 1 ? b : b & (0x7F >> len);
+  for (int k = 1; k < len; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) {
+      ++i;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  i += len;
+  return cp;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(char(cp));
+  } else if (cp < 0x800) {
+    out.push_back(char(0xC0 | (cp >> 6)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(char(0xE0 | (cp >> 12)));
+    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(char(0xF0 | (cp >> 18)));
+    out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(char(0x80 | (cp & 0x3F)));
+  }
+}
+
+const unicode::Mapping* lower_mapping(char32_t cp) {
+  const auto* end = std::end(unicode::kLowercase);
+  const auto* m = std::lower_bound(std::begin(unicode::kLowercase), end, cp,
+                                   [](const unicode::Mapping& x, char32_t v) { return x.from < v; });
+  return m != end && m->from == cp ? m : nullptr;
+}
+
+bool is_letter(char32_t cp) {
+  const auto* end = std::end(unicode::kLetterOrDigit);
+  const auto* r = std::upper_bound(std::begin(unicode::kLetterOrDigit), end, cp,
+                                   [](char32_t v, const unicode::Range& x) { return v < x.first; });
+  return r != std::begin(unicode::kLetterOrDigit) && cp <= (r - 1)->last;
+}
+
+constexpr char32_t kCapitalSigma = 0x3A3;
+
+}  // namespace
+
+std::string unicode_lower(std::string_view s) {
+  std::vector<char32_t> cps;
+  for (std::size_t i = 0; i < s.size();) cps.push_back(next_code_point(s, i));
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t k = 0; k < cps.size(); ++k) {
+    const char32_t cp = cps[k];
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp >= 'A' && cp <= 'Z' ? cp + 32 : cp));
+      continue;
+    }
+    if (cp == kCapitalSigma) {
+      // Final sigma: a capital sigma that ends a word lower-cases to ς, elsewhere to σ.
+      const bool after_letter = k > 0 && is_letter(cps[k - 1]);
+      const bool before_letter = k + 1 < cps.size() && is_letter(cps[k + 1]);
+      append_utf8(out, after_letter && !before_letter ? 0x3C2 : 0x3C3);
+      continue;
+    }
+    if (const auto* m = lower_mapping(cp)) {
+      for (char32_t to : m->to)
+        if (to) append_utf8(out, to);
+    } else {
+      append_utf8(out, cp);
+    }
+  }
+  return out;
+}
+
+bool tray_menu_less(const Workspace& a, const Workspace& b) {
+  if (a.favorite != b.favorite) return a.favorite;
+  const std::string la = unicode_lower(a.name), lb = unicode_lower(b.name);
+  // Byte order of UTF-8: compare as unsigned bytes.
+  return std::lexicographical_compare(la.begin(), la.end(), lb.begin(), lb.end(),
+                                      [](char x, char y) {
+                                        return static_cast<unsigned char>(x) <
+                                               static_cast<unsigned char>(y);
+                                      });
+}
+
+std::vector<MenuEntry> tray_menu_entries(std::span<const Workspace> workspaces, bool autostart) {
+  std::vector<const Workspace*> ordered;
+  for (const Workspace& w : workspaces) ordered.push_back(&w);
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const Workspace* a, const Workspace* b) { return tray_menu_less(*a, *b); });
+  std::vector<MenuEntry> entries;
+  for (const Workspace* w : ordered) entries.push_back({EntryKind::Item, "ws:" + w->id, w->name});
+  if (ordered.empty()) entries.push_back({EntryKind::Item, "none", "No workspaces yet", false});
+  entries.push_back({EntryKind::Separator});
+  entries.push_back({EntryKind::Item, "capture", "Capture new workspace\u2026"});
+  entries.push_back({EntryKind::Item, "open", "Open editor"});
+  entries.push_back({EntryKind::Check, "autostart", "Start with Windows", true, autostart});
+  entries.push_back({EntryKind::Separator});
+  entries.push_back({EntryKind::Item, "quit", "Quit"});
+  return entries;
+}
+
+std::string menu_label(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '&') out.push_back('&');
+    out.push_back(c);
+  }
+  return out;
+}
+
+TrayRequest tray_request(std::string_view id) {
+  using K = TrayRequest::Kind;
+  if (id == "capture") return {K::Capture};
+  if (id == "open") return {K::Open};
+  if (id == "quit") return {K::Quit};
+  if (id == "autostart") return {K::Autostart};
+  if (id.substr(0, 3) == "ws:") return {K::Launch, std::string(id.substr(3))};
+  return {K::Nothing};
+}
+
+}  // namespace corvella::tray
