@@ -1,0 +1,116 @@
+#include "win/env/env.hpp"
+
+#include <shlwapi.h>
+#include <tlhelp32.h>
+
+#include <string>
+
+#include "base/text.hpp"
+#include "desktop/window_rules.hpp"
+#include "win/base/owners.hpp"
+#include "win/base/text.hpp"
+#include "win/process/probes.hpp"
+#include "win/windows/windows.hpp"
+
+namespace corvella::win {
+
+std::vector<ProcessEntry> snapshot_processes() {
+  std::vector<ProcessEntry> out;
+  unique_hfile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return out;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;  // 568
+  if (!Process32FirstW(snapshot.get(), &entry)) return out;
+  do {
+    ProcessEntry p;
+    p.pid = entry.th32ProcessID;
+    p.parent_pid = entry.th32ParentProcessID;
+    unique_handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+    if (process) {
+      p.exe = process_image_path(process.get());
+      FILETIME created{}, exited{}, kernel{}, user{};
+      if (GetProcessTimes(process.get(), &created, &exited, &kernel, &user)) {
+        p.created = (std::uint64_t{created.dwHighDateTime} << 32) | created.dwLowDateTime;
+      }
+    }
+    DWORD session = 0;
+    if (ProcessIdToSessionId(entry.th32ProcessID, &session)) p.session = session;
+    out.push_back(std::move(p));
+  } while (Process32NextW(snapshot.get(), &entry));
+  return out;
+}
+
+std::optional<ExplorerWindow> explorer_window_at(IShellWindows* windows, long index) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = index;
+  com_ptr<IDispatch> item;
+  const HRESULT hr = windows->Item(v, item.put());
+  VariantClear(&v);
+  if (FAILED(hr) || !item) return std::nullopt;
+  com_ptr<IWebBrowser2> browser = item.query<IWebBrowser2>();
+  if (!browser) return std::nullopt;
+  SHANDLE_PTR frame = 0;
+  if (FAILED(browser->get_HWND(&frame))) return std::nullopt;
+  unique_bstr url;
+  if (FAILED(browser->get_LocationURL(url.put())) || !url) return std::nullopt;
+  const std::string url_text = to_utf8(std::wstring_view(url.get(), SysStringLen(url.get())));
+  // Browser windows and shell places without a file-system folder have no file: address.
+  if (!starts_with_ascii_ci(url_text, "file:")) return std::nullopt;
+  std::wstring path(32768, L'\0');
+  DWORD capacity = 32768;
+  if (FAILED(PathCreateFromUrlW(url.get(), path.data(), &capacity, 0))) return std::nullopt;
+  return ExplorerWindow{to_utf8_until_nul(path),
+                        static_cast<WindowHandle>(static_cast<std::uintptr_t>(frame))};
+}
+
+std::vector<ExplorerWindow> snapshot_explorer_windows() {
+  std::vector<ExplorerWindow> out;
+  com_ptr<IShellWindows> windows;
+  if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_ALL, IID_IShellWindows,
+                              windows.put_void()))) {
+    return out;  // class not registered under Wine: no Explorer windows
+  }
+  long count = 0;
+  if (FAILED(windows->get_Count(&count))) count = 0;
+  for (long i = 0; i < count; ++i) {
+    if (auto e = explorer_window_at(windows.get(), i)) out.push_back(std::move(*e));
+  }
+  return out;
+}
+
+std::vector<ConsoleOwner> console_owners() {
+  std::vector<ConsoleOwner> out;
+  for (HWND hwnd : top_level_windows()) {
+    const std::u16string klass = class_name_units(hwnd);
+    if (std::u16string_view(klass).substr(0, klass.find(u'\0')) != u"PseudoConsoleWindow") continue;
+    HWND owner = GetWindow(hwnd, GW_OWNER);
+    DWORD pid = 0;
+    if (!owner || !GetWindowThreadProcessId(hwnd, &pid) || pid == 0) continue;
+    out.push_back({pid, to_handle(owner)});
+  }
+  return out;
+}
+
+void record_foreground_window(HWND hwnd) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  const auto ex_style = static_cast<std::uint64_t>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+  const std::u16string klass = hwnd ? class_name_units(hwnd) : std::u16string();
+  record_foreground(to_handle(hwnd), pid, GetCurrentProcessId(), ex_style, klass);
+}
+
+void CALLBACK foreground_hook_proc(HWINEVENTHOOK, DWORD, HWND hwnd, LONG, LONG, DWORD, DWORD) {
+  record_foreground_window(hwnd);
+}
+
+HWINEVENTHOOK install_foreground_hook() {
+  HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
+                      foreground_hook_proc, 0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+  if (hook) record_foreground_window(GetForegroundWindow());
+  return hook;
+}
+
+}  // namespace corvella::win

@@ -1,0 +1,45 @@
+#pragma once
+// Probes that look into one other process or window. Stateless; any thread. The rules they
+// apply live in desktop/process_rules.hpp; here are only the calls.
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "desktop/desktop.hpp"
+#include "win/base/error.hpp"
+
+namespace corvella::win {
+
+// QueryFullProcessImageNameW (Win32 form) into 1024 units; empty on any failure, a path that
+// does not fit included.
+std::string process_image_path(HANDLE process);
+
+// Whether the process's token is elevated; the HRESULT error of OpenProcessToken or
+// GetTokenInformation otherwise (E_ACCESSDENIED for an elevated process seen from below).
+WinResult<bool> is_elevated(HANDLE process);
+
+// OpenProcess for query, then is_elevated: the raw outcome for capture's admin flag.
+ProcessElevation process_elevation(DWORD pid);
+
+// The AppUserModelID of a window, trimmed of white space; none when the window has no
+// property store, no such property, or a blank one. Needs COM on the calling thread.
+std::optional<std::string> window_app_id(HWND window);
+
+// The current directory of another 64-bit process, read from its PEB.
+ProbeResult<std::string> process_cwd(DWORD pid);
+// The full command line of another process (ProcessCommandLineInformation).
+ProbeResult<std::string> process_command_line(DWORD pid);
+
+// The shared error rules of the probes above.
+ProbeError classify_process_error(HANDLE process, std::uint32_t hresult);
+ProbeResult<void> query_process_information(HANDLE process, ULONG information_class,
+                                            void* buffer, ULONG length);
+ProbeResult<void> read_process_memory(HANDLE process, std::uint64_t address,
+                                      std::span<std::byte> buffer);
+
+}  // namespace corvella::win
