@@ -87,26 +87,37 @@ std::optional<std::string> cmd_read(std::string_view s) {
   return out;
 }
 
-// PowerShell's reading of `& 'a' 'b' ...`: single-quoted words, '' is one quote.
+// PowerShell's reading of `& 'a' 'b' ...`: single-quoted words, where any of the single quotes
+// (' and U+2018 to U+201B) ends the word unless another one follows, which is then literal.
+std::size_t ps_quote_at(std::string_view s, std::size_t i) {
+  if (i < s.size() && s[i] == '\'') return 1;
+  if (i + 2 < s.size() && s[i] == '\xE2' && s[i + 1] == '\x80' && s[i + 2] >= '\x98' &&
+      s[i + 2] <= '\x9B')
+    return 3;
+  return 0;
+}
+
 std::optional<std::vector<std::string>> powershell_read(std::string_view s) {
   if (!s.starts_with("& ")) return std::nullopt;
   std::vector<std::string> out;
   std::size_t i = 2;
   while (i < s.size()) {
-    if (s[i] != '\'') return std::nullopt;
+    std::size_t q = ps_quote_at(s, i);
+    if (q == 0) return std::nullopt;
+    i += q;
     std::string word;
-    for (++i;; ++i) {
-      if (i == s.size()) return std::nullopt;
-      if (s[i] == '\'') {
-        if (i + 1 < s.size() && s[i + 1] == '\'') {
-          word += '\'';
-          ++i;
+    for (;;) {
+      if (i >= s.size()) return std::nullopt;
+      if (std::size_t end = ps_quote_at(s, i)) {
+        if (std::size_t again = ps_quote_at(s, i + end)) {
+          word.append(s.substr(i + end, again));
+          i += end + again;
           continue;
         }
-        ++i;
+        i += end;
         break;
       }
-      word += s[i];
+      word += s[i++];
     }
     out.push_back(word);
     if (i < s.size() && s[i++] != ' ') return std::nullopt;
@@ -159,6 +170,31 @@ TEST(PowerShellSource, RoundTripsThroughPowerShellQuotes) {
             "& 'C:\\py\\python.exe' 'it''s' '$env:x'");
   // PowerShell reads the typographic single quotes as quotes too: they are doubled as well.
   EXPECT_EQ(powershell_source({"a\xE2\x80\x99" "b"}), "& 'a\xE2\x80\x99\xE2\x80\x99" "b'");
+}
+
+// Arguments drawn from the characters that matter to cmd, the run-time and PowerShell.
+TEST(ShellSource, GeneratedArgumentsRoundTrip) {
+  const std::string_view alphabet[] = {"a", " ", "\t", "\"", "\\", "%", "^", "&", "|", "<",
+                                       ">", "(", ")", "'", "x", "PATH", "!", ";", "\xE2\x80\x99"};
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::string> args = {next(4) == 0 ? "C:\\My Tools\\t%x%.exe" : "tool.exe"};
+    for (std::uint32_t n = next(4); n > 0; --n) {
+      std::string arg;
+      for (std::uint32_t len = next(7); len > 0; --len) arg += alphabet[next(std::size(alphabet))];
+      args.push_back(arg);
+    }
+    SCOPED_TRACE(round);
+    std::string cmd = cmd_source(args);
+    auto line = cmd_read(cmd);
+    ASSERT_TRUE(line) << cmd;
+    ASSERT_EQ(crt_split(*line), args) << cmd;
+    ASSERT_EQ(powershell_read(powershell_source(args)), args);
+  }
 }
 
 TEST(SplitCommandLine, FollowsTheRuntimeRules) {

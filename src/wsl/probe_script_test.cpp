@@ -87,10 +87,19 @@ class FakeProc {
           list + "\n");
   }
 
+  // Runs the script under each shell a distribution may have (dash, and bash when present);
+  // all must print the same, which is returned.
   std::string run(std::string_view distro) {
-    return run_sh("PROC_ROOT=" + shell_quote((root_ / "proc").string()) +
-                      " WSL_DISTRO_NAME=" + shell_quote(distro) + " /bin/sh -s",
-                  kWslProbeScript);
+    std::string first;
+    for (const char* shell : {"/bin/sh", "/bin/dash", "/bin/bash"}) {
+      if (access(shell, X_OK) != 0) continue;
+      std::string out = run_sh("PROC_ROOT=" + shell_quote((root_ / "proc").string()) +
+                                   " WSL_DISTRO_NAME=" + shell_quote(distro) + " " + shell + " -s",
+                               kWslProbeScript);
+      if (first.empty()) first = out;
+      EXPECT_EQ(out, first) << shell;
+    }
+    return first;
   }
 
  private:
