@@ -1,14 +1,14 @@
 #include "capture/capture.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <map>
 #include <unordered_map>
 
-#include <fmt/format.h>
-
+#include "base/text.hpp"
 #include "capture/matching.hpp"
 #include "capture/shell_source.hpp"
-#include "base/text.hpp"
 #include "wsl/strings.hpp"
 
 namespace corvella {
@@ -138,8 +138,8 @@ class Capture {
                      });
     Item::Terminal terminal;
     for (const ShellProcess& s : candidates) {
-      auto tab = probe_console(s.process.created, s.process.pid, s.kind, processes_, wsl_,
-                               desktop_, host_);
+      auto tab = probe_console(s.process.created, s.process.pid, s.kind, processes_, wsl_, desktop_,
+                               host_);
       if (tab.ok()) {
         terminal.tabs.push_back(std::move(tab).value());
       } else {
@@ -151,10 +151,9 @@ class Capture {
     first_terminal_done_ = true;
   }
 
-  void capture_console(const WindowInfo& w, const ShellProcess& shell,
-                       const Placement& placement) {
-    auto tab = probe_console(shell.process.created, shell.process.pid, shell.kind, processes_,
-                             wsl_, desktop_, host_);
+  void capture_console(const WindowInfo& w, const ShellProcess& shell, const Placement& placement) {
+    auto tab = probe_console(shell.process.created, shell.process.pid, shell.kind, processes_, wsl_,
+                             desktop_, host_);
     if (!tab.ok()) {
       note(fmt::format("Console skipped ({}): {}", probe_error_text(tab.error()), w.title));
       if (tab.error().kind == ProbeError::Kind::AccessDenied) result_.needs_admin = true;

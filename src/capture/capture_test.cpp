@@ -81,7 +81,8 @@ TEST_F(CaptureTest, SkippedWindowsUseNoZAndLeaveNotes) {
   window(5, kConhost, "Broken console", 14, "ConsoleWindowClass");
   window(6, "C:\\paint.exe", "Paint", 15);
   process(14, 1, kCmd);  // its directory cannot be read: the fake answers Gone
-  desktop.cwds.insert_or_assign(14, ProbeResult<std::string>(probe_fail(ProbeError::access_denied())));
+  desktop.cwds.insert_or_assign(14,
+                                ProbeResult<std::string>(probe_fail(ProbeError::access_denied())));
 
   CaptureResult r = capture();
   EXPECT_EQ(r.monitors, desktop.monitor_list);
@@ -110,10 +111,12 @@ TEST_F(CaptureTest, PlacementIsRelativeToTheChosenMonitor) {
 
   CaptureResult r = capture();
   ASSERT_EQ(r.items.size(), 2u);
-  EXPECT_EQ(r.items[0].placement, (Placement{"M2", {80, 10, 640, 480}, WindowState::Maximized, 0,
-                                             true, false, false, false}));
-  EXPECT_EQ(r.items[1].placement, (Placement{"M1", {100, 50, 800, 600}, WindowState::Normal, 1,
-                                             false, true, true, false}))
+  EXPECT_EQ(
+      r.items[0].placement,
+      (Placement{"M2", {80, 10, 640, 480}, WindowState::Maximized, 0, true, false, false, false}));
+  EXPECT_EQ(
+      r.items[1].placement,
+      (Placement{"M1", {100, 50, 800, 600}, WindowState::Normal, 1, false, true, true, false}))
       << "primary monitor, the recorded foreground window, a closed token counts as elevated";
 
   desktop.last_foreground_window = kNoWindow;
@@ -170,11 +173,13 @@ TEST_F(CaptureTest, TerminalTabsInCreationOrderAndOrphanShellsToFirstTerminal) {
   process(100, 1, kTerminal, 10);
   process(20, 100, kPwsh, 300);  // opened second, listed first
   process(21, 100, kCmd, 200);
-  process(22, 100, kCmd, 250);   // tab of B
-  process(30, 777, kCmd, 100);   // parent ended, no pseudo-console window
+  process(22, 100, kCmd, 250);  // tab of B
+  process(30, 777, kCmd, 100);  // parent ended, no pseudo-console window
   desktop.console_owner_list = {{20, 1}, {21, 2}, {21, 1}, {22, 2}};  // the last for 21 wins
-  desktop.cwds = {{20, std::string("C:\\p")}, {21, std::string("C:\\c")},
-                  {22, std::string("C:\\b")}, {30, std::string("C:\\o")}};
+  desktop.cwds = {{20, std::string("C:\\p")},
+                  {21, std::string("C:\\c")},
+                  {22, std::string("C:\\b")},
+                  {30, std::string("C:\\o")}};
   CaptureResult r = capture();
   ASSERT_EQ(r.items.size(), 2u);
   EXPECT_THAT(std::get<Item::Terminal>(r.items[0].kind).tabs,
@@ -242,9 +247,10 @@ TEST_F(CaptureTest, ConsoleChildDirectoryFallsBackToTheShell) {
 TEST_F(CaptureTest, ChildOlderThanItsHostIsAReusedProcessId) {
   window(1, kConhost, "cmd", 40, "ConsoleWindowClass");
   process(40, 1, kCmd, 500);
-  process(41, 40, "C:\\old.exe", 100);  // its parent was an earlier process 40
+  process(41, 40, "C:\\old.exe", 100);    // its parent was an earlier process 40
   process(42, 40, "C:\\unknown.exe", 0);  // creation time unknown
-  desktop.cwds = {{40, std::string("C:\\home")}, {41, std::string("C:\\old")},
+  desktop.cwds = {{40, std::string("C:\\home")},
+                  {41, std::string("C:\\old")},
                   {42, std::string("C:\\unknown")}};
   CaptureResult r = capture();
   ASSERT_EQ(r.items.size(), 1u);
@@ -261,8 +267,8 @@ TEST_F(CaptureTest, WslConsolesTakeTheirSessions) {
   process(41, 40, kWsl, now - 30 * kSecond);
   process(70, 1, kWsl, now - 60 * kSecond);
   process(80, 1, kWsl, now - 500 * kSecond);
-  desktop.command_lines = {{41, std::string("wsl.exe -d Ubuntu")}, {70, std::string("wsl")},
-                           {80, std::string("wsl")}};
+  desktop.command_lines = {
+      {41, std::string("wsl.exe -d Ubuntu")}, {70, std::string("wsl")}, {80, std::string("wsl")}};
   desktop.cwds = {{80, std::string("C:\\Windows")}};
   // Ubuntu is also the default: the two keys share one list of used sessions.
   std::string out =

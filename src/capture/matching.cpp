@@ -28,9 +28,8 @@ bool is_terminal(const WindowInfo& window) {
 }
 
 std::optional<WindowHandle> match_console(const Item::Console& item,
-                                          const std::vector<WindowInfo>& windows,
-                                          Desktop& desktop, ProbeCache& cache,
-                                          const ClaimedWindows& claimed) {
+                                          const std::vector<WindowInfo>& windows, Desktop& desktop,
+                                          ProbeCache& cache, const ClaimedWindows& claimed) {
   std::vector<ProcessEntry> processes = list_processes(desktop, cache);
   for (const WindowInfo& w : windows) {
     if (claimed.all.contains(w.hwnd)) continue;
@@ -130,8 +129,7 @@ std::vector<ShellProcess> terminal_hosted_shells(const std::vector<WindowInfo>& 
 std::vector<ShellProcess> terminal_hosted_shells(const std::vector<WindowInfo>& windows,
                                                  const std::vector<ProcessEntry>& processes,
                                                  Desktop& desktop) {
-  return terminal_hosted_shells(windows, processes, desktop.own_exe_path(),
-                                desktop.own_session());
+  return terminal_hosted_shells(windows, processes, desktop.own_exe_path(), desktop.own_session());
 }
 
 std::optional<WindowHandle> match_app_window(std::string_view exe,
@@ -166,7 +164,8 @@ std::optional<WindowHandle> match_existing_window(const Item& item,
     std::string_view name = file_name(file->path);
     if (name.empty()) return std::nullopt;
     for (const WindowInfo& w : windows)
-      if (title_has(w.title, name)) return match_app_window(w.exe, file->title_match, windows, claimed);
+      if (title_has(w.title, name))
+        return match_app_window(w.exe, file->title_match, windows, claimed);
     return std::nullopt;
   }
 

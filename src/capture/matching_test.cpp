@@ -31,9 +31,12 @@ Item item(Item::Kind kind) { return Item{std::move(kind), {}}; }
 TEST(FileName, SplitsAtEitherSlash) {
   struct Case {
     std::string_view name, path, file;
-  } cases[] = {{"Backslash", "C:\\a\\b.txt", "b.txt"}, {"Slash", "C:/a/b", "b"},
-               {"Mixed", "a\\b/c", "c"},             {"Bare", "notes", "notes"},
-               {"TrailingSlash", "C:\\dir\\", ""},    {"Empty", "", ""}};
+  } cases[] = {{"Backslash", "C:\\a\\b.txt", "b.txt"},
+               {"Slash", "C:/a/b", "b"},
+               {"Mixed", "a\\b/c", "c"},
+               {"Bare", "notes", "notes"},
+               {"TrailingSlash", "C:\\dir\\", ""},
+               {"Empty", "", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(file_name(c.path), c.file);
@@ -76,24 +79,23 @@ TEST(ConsoleShell, OwnProcessThenParentThenFirstShellChild) {
     auto shell = console_shell(window(1, conhost, "t", 10, "ConsoleWindowClass"), c.processes);
     EXPECT_EQ(shell ? std::optional(shell->process.pid) : std::nullopt, c.shell_pid);
   }
-  EXPECT_FALSE(console_shell(window(1, cmd, "t", 10, "consolewindowclass"),
-                             {process(10, 1, cmd)}))
+  EXPECT_FALSE(console_shell(window(1, cmd, "t", 10, "consolewindowclass"), {process(10, 1, cmd)}))
       << "the class compares case-sensitively";
 }
 
 TEST(TerminalHostedShells, ParentMustHostOrHaveEndedInOwnSession) {
   std::vector<ProcessEntry> processes = {
       process(1, 0, "C:\\WT\\WindowsTerminal.exe"),
-      process(2, 1, "C:\\w\\cmd.exe"),           // hosted by the terminal
-      process(3, 99, "C:\\w\\pwsh.exe"),         // parent ended, own session 1
-      process(4, 98, "C:\\w\\powershell.exe"),   // parent ended, another session
-      process(5, 6, "C:\\w\\cmd.exe"),           // parent is an ordinary program
+      process(2, 1, "C:\\w\\cmd.exe"),          // hosted by the terminal
+      process(3, 99, "C:\\w\\pwsh.exe"),        // parent ended, own session 1
+      process(4, 98, "C:\\w\\powershell.exe"),  // parent ended, another session
+      process(5, 6, "C:\\w\\cmd.exe"),          // parent is an ordinary program
       process(6, 0, "C:\\app.exe"),
-      process(7, 8, "C:\\w\\wsl.exe"),           // started by this program
+      process(7, 8, "C:\\w\\wsl.exe"),  // started by this program
       process(8, 0, "D:\\Tools\\Corvella.EXE"),
-      process(9, 10, "C:\\w\\cmd.exe"),          // owns a console window
+      process(9, 10, "C:\\w\\cmd.exe"),  // owns a console window
       process(10, 0, "C:\\Windows\\explorer.exe"),
-      process(11, 10, "C:\\w\\cmd.exe"),         // started from Explorer
+      process(11, 10, "C:\\w\\cmd.exe"),  // started from Explorer
   };
   for (auto& p : processes) p.session = p.pid == 4 ? 2 : 1;
   std::vector<WindowInfo> windows = {window(50, "C:\\w\\cmd.exe", "cmd", 9, "ConsoleWindowClass")};
@@ -179,11 +181,10 @@ TEST_F(MatchingTest, DriveRootFolder) {
 TEST_F(MatchingTest, ThreeConsolesShareOneTerminal) {
   desktop.window_list = {window(1, "C:\\WT\\WindowsTerminal.exe", "Terminal", 100, "CASCADIA")};
   desktop.process_list = {process(100, 1, "C:\\WT\\WindowsTerminal.exe"),
-                          process(101, 100, "C:\\w\\cmd.exe"),
-                          process(102, 100, "C:\\w\\pwsh.exe"),
+                          process(101, 100, "C:\\w\\cmd.exe"), process(102, 100, "C:\\w\\pwsh.exe"),
                           process(103, 100, "C:\\w\\cmd.exe")};
-  desktop.cwds = {{101, std::string("C:\\src")}, {102, std::string("C:\\")},
-                  {103, std::string("D:\\work")}};
+  desktop.cwds = {
+      {101, std::string("C:\\src")}, {102, std::string("C:\\")}, {103, std::string("D:\\work")}};
   const Item items[] = {item(Item::Console{ShellKind::Cmd, "c:\\SRC", ""}),
                         item(Item::Console{ShellKind::Pwsh, "C:\\", ""}),
                         item(Item::Console{ShellKind::Cmd, "D:\\work", ""})};
@@ -221,10 +222,9 @@ TEST_F(MatchingTest, ConsoleNeedsSameShellAndExactDirectory) {
 }
 
 TEST_F(MatchingTest, StoreNeedsFrameClassTitleAndAppId) {
-  desktop.window_list = {window(1, "C:\\x\\ApplicationFrameHost.exe", "Calculator", 5,
-                                kStoreFrameClass.data()),
-                         window(2, "C:\\x\\ApplicationFrameHost.exe", "Photos", 5,
-                                kStoreFrameClass.data())};
+  desktop.window_list = {
+      window(1, "C:\\x\\ApplicationFrameHost.exe", "Calculator", 5, kStoreFrameClass.data()),
+      window(2, "C:\\x\\ApplicationFrameHost.exe", "Photos", 5, kStoreFrameClass.data())};
   desktop.app_ids = {{1, "Microsoft.WindowsCalculator_8wekyb3d8bbwe!App"},
                      {2, "Microsoft.Photos_8wekyb3d8bbwe!App"}};
   EXPECT_EQ(existing(item(Item::Store{"microsoft.photos_8wekyb3d8bbwe!app", "Photos", {}})), 2u);
@@ -258,8 +258,7 @@ TEST_F(MatchingTest, NewWindowRules) {
       {"AppByPath", item(Item::App{"c:\\b\\FIREFOX.exe", "", {}}), &browser, {}, true},
       {"AppTitle", item(Item::App{"C:\\B\\Firefox.exe", "", "Chrome"}), &browser, {}, false},
       {"AppEmptyExe", item(Item::App{"", "", {}}), &browser, {}, false},
-      {"FileStem", item(Item::File{"C:\\d\\report.final.docx", "zzz"}),
-       &browser, {}, false},
+      {"FileStem", item(Item::File{"C:\\d\\report.final.docx", "zzz"}), &browser, {}, false},
       {"FileStemInTitle", item(Item::File{"C:\\d\\report.pdf", "zzz"}), &browser, {}, true},
       {"FileNoName", item(Item::File{"C:\\d\\", {}}), &browser, {}, false},
       {"UrlBrowser", item(Item::Url{"https://x"}), &browser, ff, true},

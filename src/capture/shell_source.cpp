@@ -9,7 +9,14 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 // quoted but always written outside cmd's quotes with a ^ before it.
 bool is_cmd_meta(char c) {
   switch (c) {
-    case '&': case '|': case '<': case '>': case '^': case '(': case ')': case '%':
+    case '&':
+    case '|':
+    case '<':
+    case '>':
+    case '^':
+    case '(':
+    case ')':
+    case '%':
       return true;
     default:
       return false;
@@ -102,8 +109,8 @@ void append_powershell_quoted(std::string& out, std::string_view s) {
     // PowerShell also takes the typographic single quotes U+2018 to U+201B for quotes.
     if (s[i] == '\'') {
       out += "''";
-    } else if (i + 2 < s.size() && s[i] == '\xE2' && s[i + 1] == '\x80' &&
-               s[i + 2] >= '\x98' && s[i + 2] <= '\x9B') {
+    } else if (i + 2 < s.size() && s[i] == '\xE2' && s[i + 1] == '\x80' && s[i + 2] >= '\x98' &&
+               s[i + 2] <= '\x9B') {
       out.append(s.substr(i, 3));
       out.append(s.substr(i, 3));
       i += 2;

@@ -18,8 +18,10 @@ std::vector<std::string> crt_split(std::string_view s) {
   std::string cur;
   bool q = false;
   for (; i < s.size() && (q || (s[i] != ' ' && s[i] != '\t')); ++i)
-    if (s[i] == '"') q = !q;
-    else cur += s[i];
+    if (s[i] == '"')
+      q = !q;
+    else
+      cur += s[i];
   out.push_back(cur);
   for (;;) {
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
@@ -169,13 +171,17 @@ TEST(PowerShellSource, RoundTripsThroughPowerShellQuotes) {
   EXPECT_EQ(powershell_source({"C:\\py\\python.exe", "it's", "$env:x"}),
             "& 'C:\\py\\python.exe' 'it''s' '$env:x'");
   // PowerShell reads the typographic single quotes as quotes too: they are doubled as well.
-  EXPECT_EQ(powershell_source({"a\xE2\x80\x99" "b"}), "& 'a\xE2\x80\x99\xE2\x80\x99" "b'");
+  EXPECT_EQ(powershell_source({"a\xE2\x80\x99"
+                               "b"}),
+            "& 'a\xE2\x80\x99\xE2\x80\x99"
+            "b'");
 }
 
 // Arguments drawn from the characters that matter to cmd, the run-time and PowerShell.
 TEST(ShellSource, GeneratedArgumentsRoundTrip) {
-  const std::string_view alphabet[] = {"a", " ", "\t", "\"", "\\", "%", "^", "&", "|", "<",
-                                       ">", "(", ")", "'", "x", "PATH", "!", ";", "\xE2\x80\x99"};
+  const std::string_view alphabet[] = {"a", " ",    "\t", "\"", "\\",          "%", "^",
+                                       "&", "|",    "<",  ">",  "(",           ")", "'",
+                                       "x", "PATH", "!",  ";",  "\xE2\x80\x99"};
   std::uint32_t seed = 12345;
   auto next = [&seed](std::uint32_t n) {
     seed = seed * 1103515245u + 12345u;

@@ -109,8 +109,8 @@ class FakeProc {
 
 // The shell words of one command field, as sh itself reads them back.
 std::vector<std::string> sh_words(const std::string& source) {
-  std::string out = run_sh("/bin/sh -c " + shell_quote("eval \"set -- $(cat)\"; printf '%s\\0' \"$@\""),
-                           source);
+  std::string out =
+      run_sh("/bin/sh -c " + shell_quote("eval \"set -- $(cat)\"; printf '%s\\0' \"$@\""), source);
   std::vector<std::string> words;
   std::size_t start = 0;
   for (std::size_t at; (at = out.find('\0', start)) != std::string::npos; start = at + 1)
@@ -136,8 +136,8 @@ TEST(ProbeScript, ListsRelaySessionsWithNewestChild) {
   proc.process(300, "cron", 1, 20, {"cron", "-f"}, home);
 
   std::string out = proc.run("Ubuntu");
-  EXPECT_EQ(out, "D\tUbuntu\nU\t1234.56\nS\t5000\tbash\t" + home + "\t-bash\t" + src +
-                     "\tsleep 9\n");
+  EXPECT_EQ(out,
+            "D\tUbuntu\nU\t1234.56\nS\t5000\tbash\t" + home + "\t-bash\t" + src + "\tsleep 9\n");
 }
 
 TEST(ProbeScript, FieldsCannotForgeLinesAndSessionWithoutChildren) {
@@ -150,8 +150,8 @@ TEST(ProbeScript, FieldsCannotForgeLinesAndSessionWithoutChildren) {
   std::string cwd = odd;
   for (char& c : cwd)
     if (c == '\t' || c == '\n') c = ' ';
-  EXPECT_EQ(out, "D\tDeb ian\nU\t1234.56\nS\t42\tpy thon\t" + cwd +
-                     "\tpython3 'a b c d' 'x y'\t\t\n");
+  EXPECT_EQ(out,
+            "D\tDeb ian\nU\t1234.56\nS\t42\tpy thon\t" + cwd + "\tpython3 'a b c d' 'x y'\t\t\n");
   WslSnapshot snapshot = parse_wsl_probe(out);
   EXPECT_EQ(snapshot.distro, "Deb ian");
   ASSERT_EQ(snapshot.sessions.size(), 1u);
@@ -169,8 +169,8 @@ TEST(ProbeScript, UnreadableProcessesAreSkipped) {
   proc.process(110, "Relay(111)", 100, 70);  // its session process has vanished
   proc.process(120, "Relay(x)", 100, 80);
   proc.write("proc/130/comm", "Relay(102)\n");  // no stat file
-  EXPECT_EQ(proc.run("A"), "D\tA\nU\t1234.56\nS\t50\tbash\t" + home + "\tbash\t" + home +
-                               "\ttop\n");
+  EXPECT_EQ(proc.run("A"),
+            "D\tA\nU\t1234.56\nS\t50\tbash\t" + home + "\tbash\t" + home + "\ttop\n");
 }
 
 TEST(ProbeScript, CommandsRoundTripThroughSh) {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "desktop/quote.hpp"
 #include "base/text.hpp"
+#include "desktop/quote.hpp"
 #include "wsl/strings.hpp"
 
 namespace corvella {
@@ -126,8 +126,8 @@ std::string wsl_windows_path(std::string_view linux_path, std::string_view distr
     std::string_view part2 = after.substr(0, second);
     std::string_view part3 =
         second == std::string_view::npos ? std::string_view() : after.substr(second + 1);
-    if (part2.size() == 1 && ((part2[0] >= 'a' && part2[0] <= 'z') ||
-                              (part2[0] >= 'A' && part2[0] <= 'Z'))) {
+    if (part2.size() == 1 &&
+        ((part2[0] >= 'a' && part2[0] <= 'z') || (part2[0] >= 'A' && part2[0] <= 'Z'))) {
       char letter = part2[0] >= 'a' ? static_cast<char>(part2[0] - 'a' + 'A') : part2[0];
       return std::string(1, letter) + ":\\" + replace_all(part3, '/', '\\');
     }
@@ -136,8 +136,8 @@ std::string wsl_windows_path(std::string_view linux_path, std::string_view distr
          replace_all(path, '/', '\\');
 }
 
-std::optional<TerminalTab> probe_wsl(WslProbeCache& cache, std::uint64_t created,
-                                     std::uint32_t pid, WslHost& host) {
+std::optional<TerminalTab> probe_wsl(WslProbeCache& cache, std::uint64_t created, std::uint32_t pid,
+                                     WslHost& host) {
   if (created == 0) return std::nullopt;
   std::optional<std::string> distro;
   if (auto line = host.command_line(pid)) distro = wsl_command_line_distro(*line);

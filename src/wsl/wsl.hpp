@@ -39,8 +39,8 @@ struct WslProbeCache {
     std::optional<WslSnapshot> snapshot;  // absent: the probe failed
     std::uint64_t probe_time = 0;         // file-time ticks
   };
-  std::map<std::string, Entry> snapshots;                   // distribution lower-cased, or ""
-  std::map<std::string, std::vector<std::size_t>> used;     // reported distro lower-cased
+  std::map<std::string, Entry> snapshots;                // distribution lower-cased, or ""
+  std::map<std::string, std::vector<std::size_t>> used;  // reported distro lower-cased
 };
 
 // What the probe needs of the machine; the Windows layer runs wsl.exe, tests script it.
@@ -86,8 +86,8 @@ std::string wsl_windows_path(std::string_view linux_path, std::string_view distr
 
 // The tab of the session that a wsl.exe process (created at `created`, file-time ticks) shows;
 // nothing when it cannot be told. Runs at most one probe per distribution key per cache.
-std::optional<TerminalTab> probe_wsl(WslProbeCache& cache, std::uint64_t created,
-                                     std::uint32_t pid, WslHost& host);
+std::optional<TerminalTab> probe_wsl(WslProbeCache& cache, std::uint64_t created, std::uint32_t pid,
+                                     WslHost& host);
 
 // The arguments for wsl.exe (without the program) that open `cwd` and run `command`.
 std::string wsl_args(std::string_view cwd, std::string_view command);

@@ -19,7 +19,7 @@ TEST(ParseWslProbe, ReadsSessionsWithTheirAgesAndCommands) {
       "U\t1000.00\n"
       "S\t50000\tbash\t/home/me\t-bash\t/home/me/src\t vim 'a b.txt' \n"  // shell with child
       "S\t90000\tzsh\t/tmp\tzsh\t\t\n"                                    // shell, no child
-      "S\t99000\tpython3\t/srv\t python3 app.py \t\t\n"                  // not a shell
+      "S\t99000\tpython3\t/srv\t python3 app.py \t\t\n"                   // not a shell
       "S\t1\tbash\t/x\tbash\t\textra\tfield\n"                            // 8 fields: a TAB leaked
       "S\tnot-a-number\tbash\t/x\tbash\t\t\n"
       "U\t2000\n";  // too late for the sessions above
@@ -161,9 +161,8 @@ TEST(ProbeWsl, OneProbePerKeyAndUsedListPerReportedDistro) {
   std::string out = "D\tDebian\nU\t10\nS\t0\tsh\t/a\tsh\t\t\nS\t0\tsh\t/b\tsh\t\t\n";
   host.outputs["Debian"] = out;
   host.outputs[""] = out;  // the default distribution is the same one
-  host.command_lines = {{1, "wsl.exe -d Debian"},
-                        {2, "wsl.exe --distribution \"debian\""},
-                        {3, "wsl.exe"}};
+  host.command_lines = {
+      {1, "wsl.exe -d Debian"}, {2, "wsl.exe --distribution \"debian\""}, {3, "wsl.exe"}};
   WslProbeCache cache;
   std::uint64_t created = host.now - 10 * kSecond;
   auto a = probe_wsl(cache, created, 1, host);
@@ -172,8 +171,8 @@ TEST(ProbeWsl, OneProbePerKeyAndUsedListPerReportedDistro) {
   ASSERT_TRUE(a && b);
   EXPECT_NE(a->cwd, b->cwd);
   EXPECT_FALSE(c) << "the default key reaches the same distro and shares its used list";
-  EXPECT_THAT(host.runs, ElementsAre(std::optional<std::string>("Debian"),
-                                     std::optional<std::string>()));
+  EXPECT_THAT(host.runs,
+              ElementsAre(std::optional<std::string>("Debian"), std::optional<std::string>()));
 }
 
 TEST(ProbeWsl, FailedProbeIsRecordedAndNotRepeated) {
@@ -236,7 +235,10 @@ TEST(WslArgs, BuildsPieces) {
 }
 
 TEST(Utf8Sanitized, ReplacesInvalidSequences) {
-  EXPECT_EQ(text::utf8_sanitized("a\xFF" "b\xE2\x82"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(text::utf8_sanitized("a\xFF"
+                                 "b\xE2\x82"),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(text::utf8_sanitized("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(text::utf8_sanitized("\xE2\x82\xAC ok"), "\xE2\x82\xAC ok");
 }

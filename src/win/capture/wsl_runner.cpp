@@ -21,7 +21,8 @@ struct ReadState {
 };
 
 DWORD WINAPI read_all(void* param) {
-  std::unique_ptr<std::shared_ptr<ReadState>> holder(static_cast<std::shared_ptr<ReadState>*>(param));
+  std::unique_ptr<std::shared_ptr<ReadState>> holder(
+      static_cast<std::shared_ptr<ReadState>*>(param));
   ReadState& state = **holder;
   char buffer[4096];
   for (;;) {

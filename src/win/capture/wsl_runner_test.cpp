@@ -2,10 +2,9 @@
 // CreateProcessW). Wine has no WSL; what is tested is the process handling itself.
 #include "win/capture/wsl_runner.hpp"
 
-#include <windows.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "capture/capture.hpp"
 
