@@ -15,6 +15,14 @@ export const OTHER_DISPLAY = 'Other display';
 type GroupMonitor = Pick<Monitor, 'id' | 'name' | 'primary' | 'bounds'>;
 type GroupItem = Pick<Item, 'placement'>;
 
+/** A monitor's name, or "Display {k}" by its place from the left (then top) when it has none. */
+export function monitorName(monitor: Pick<Monitor, 'id' | 'name'>, monitors: readonly GroupMonitor[]): string {
+  if (monitor.name) return monitor.name;
+  const sorted = [...monitors].sort((a, b) => a.bounds[0] - b.bounds[0] || a.bounds[1] - b.bounds[1]);
+  const k = sorted.findIndex((m) => m.id === monitor.id);
+  return k >= 0 ? `Display ${k + 1}` : 'Display';
+}
+
 /** Null with fewer than two monitors; otherwise the groups left to right, "Other display" last. */
 export function groupByMonitor(monitors: readonly GroupMonitor[], items: readonly GroupItem[]): MonitorGroup[] | null {
   if (monitors.length < 2) return null;

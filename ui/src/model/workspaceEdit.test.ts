@@ -4,7 +4,7 @@ import { groupByMonitor } from './grouping.ts';
 import { newItem } from './itemTypes.ts';
 import type { Item } from './records.ts';
 import { withIncluded } from './records.ts';
-import { firstBadItem, itemDetail, itemMeta, launchBannerText, neighbourInGroup, sameItems, takeStored } from './workspaceEdit.ts';
+import { endSave, firstBadItem, itemDetail, itemMeta, launchBannerText, neighbourInGroup, sameItems, takeStored } from './workspaceEdit.ts';
 
 const stored = [app('C:\\a.exe'), folder('C:\\b')];
 const edited = [app('C:\\a.exe'), folder('C:\\edited')];
@@ -13,8 +13,8 @@ describe('takeStored', () => {
   it('takes a new copy over untouched local items, keeps edits, and takes the copy of the running Save', () => {
     const renamed = structuredClone(stored); // a field save answers the same items
     const cases: { name: string; local: Item[]; justSaved: Item[] | null; incoming: Item[]; want: Item[] }[] = [
-      { name: 'untouched takes the copy', local: stored, justSaved: null, incoming: renamed, want: renamed },
       { name: 'pending edits survive a field save', local: edited, justSaved: null, incoming: renamed, want: edited },
+      { name: 'an update from screen replaces untouched items', local: stored, justSaved: null, incoming: edited, want: edited },
       { name: 'the Save answer replaces what it sent', local: edited, justSaved: edited, incoming: [edited[1], edited[0]], want: [edited[1], edited[0]] },
       {
         name: 'edits made while the Save ran survive its answer',
@@ -28,14 +28,23 @@ describe('takeStored', () => {
       const next = takeStored({ local: c.local, previousStored: stored, justSaved: c.justSaved }, c.incoming);
       expect(next.local, c.name).toEqual(c.want);
       expect(next.previousStored).toBe(c.incoming);
-      expect(next.justSaved).toBeNull();
     }
   });
 
-  it('counts a failed Save as nothing: the edits stay dirty through a later rename', () => {
-    // Save failed: justSaved cleared by the view; then a rename answers the old items.
-    const next = takeStored({ local: edited, previousStored: stored, justSaved: null }, structuredClone(stored));
-    expect(sameItems(next.local, next.previousStored)).toBe(false);
+  it('keeps the edits of a queued Save through a rename answered first, and after that Save fails', () => {
+    let state = { local: edited, previousStored: stored, justSaved: edited as Item[] | null };
+    state = takeStored(state, structuredClone(stored)); // the rename's answer
+    expect(state.local).toBe(edited);
+    expect(state.justSaved).toBe(edited);
+    state = endSave(state, false);
+    expect([state.local, state.justSaved]).toEqual([edited, null]);
+    expect(sameItems(state.local, state.previousStored)).toBe(false); // still dirty
+  });
+
+  it('ends a successful Save whose answer held the stored items with the stored items', () => {
+    const reordered = [stored[1], stored[0]];
+    const state = endSave({ local: reordered, previousStored: stored, justSaved: reordered }, true);
+    expect(state).toEqual({ local: stored, previousStored: stored, justSaved: null });
   });
 });
 

@@ -3,7 +3,7 @@
 // keyboard, and what a launch's banner says.
 import { itemTypeInfo } from './itemTypes.ts';
 import { countText } from './labels.ts';
-import type { MonitorGroup } from './grouping.ts';
+import { monitorName, type MonitorGroup } from './grouping.ts';
 import type { Item, LaunchSummary, Monitor } from './records.ts';
 import { validateItem } from './validate.ts';
 
@@ -24,10 +24,25 @@ export interface LocalItems {
  * A new stored copy arrived. Local items that are still the old stored ones, or exactly what
  * the Save under way sent, give way to it; anything else is an edit the copy does not hold,
  * and stays.
+ *
+ * A copy whose items did not change (the answer of a name, star, icon or launch save) takes
+ * nothing and keeps the mark of the Save under way: a rename answered while a Save waits in
+ * the queue must not put the old items back on screen, or a failure of that Save would lose
+ * the edits it carried.
  */
 export function takeStored(state: LocalItems, stored: Item[]): LocalItems {
+  if (sameItems(stored, state.previousStored)) return { ...state, previousStored: stored };
   const untouched = sameItems(state.local, state.previousStored) || sameItems(state.local, state.justSaved);
   return { local: untouched ? stored : state.local, previousStored: stored, justSaved: null };
+}
+
+/** The end of a Save: clears its mark; after a success, items it sent that are still shown
+ * become the stored ones (the answer may have held exactly the stored items already). */
+export function endSave(state: LocalItems, succeeded: boolean): LocalItems {
+  if (succeeded && state.justSaved !== null && sameItems(state.local, state.justSaved)) {
+    return { local: state.previousStored, previousStored: state.previousStored, justSaved: null };
+  }
+  return { ...state, justSaved: null };
 }
 
 /** The first item, in list order, with any problem; -1 when none has one. */
@@ -44,8 +59,9 @@ export function neighbourInGroup(count: number, groups: readonly MonitorGroup[] 
 }
 
 /** "{type} on {monitor}", with ", {state}" when not normal. */
-export function itemMeta(item: Item, monitors: readonly Pick<Monitor, 'id' | 'name'>[]): string {
-  const monitor = monitors.find((m) => m.id === item.placement.monitor)?.name ?? 'unknown monitor';
+export function itemMeta(item: Item, monitors: readonly Pick<Monitor, 'id' | 'name' | 'primary' | 'bounds'>[]): string {
+  const found = monitors.find((m) => m.id === item.placement.monitor);
+  const monitor = found ? monitorName(found, monitors) : 'unknown monitor';
   const state = item.placement.state === 'normal' ? '' : `, ${item.placement.state}`;
   return `${itemTypeInfo(item.type).name} on ${monitor}${state}`;
 }

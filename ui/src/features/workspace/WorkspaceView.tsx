@@ -1,0 +1,455 @@
+import { CaretRight, DotsThree, FloppyDisk, Play, Star, Trash, ArrowsClockwise } from '@phosphor-icons/react';
+import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import type { WorkspaceViewProps } from '../../app/viewProps.ts';
+import { IconPicker } from '../editor/IconPicker.tsx';
+import { LaunchSettingsPanel } from '../editor/LaunchSettingsPanel.tsx';
+import { WorkspaceIcon } from '../home/WorkspaceIcon.tsx';
+import { LayoutEditor } from '../layout-editor/LayoutEditor.tsx';
+import { LayoutPreview } from '../preview/LayoutPreview.tsx';
+import { groupByMonitor, reorderInGroup, sortIntoGroups } from '../../model/grouping.ts';
+import { ITEM_TYPE_INFO, newItem } from '../../model/itemTypes.ts';
+import { countText } from '../../model/labels.ts';
+import type { Item, LaunchSummary, Workspace } from '../../model/records.ts';
+import { descriptionOf, isFavorite, launchOf, withIncluded } from '../../model/records.ts';
+import { countProblems, validateDescription, validateName } from '../../model/validate.ts';
+import {
+  endSave,
+  firstBadItem,
+  neighbourInGroup,
+  sameItems,
+  takeStored,
+  type LocalItems,
+} from '../../model/workspaceEdit.ts';
+import { ShowErrorsContext } from '../../widgets/FormField.tsx';
+import { Icon } from '../../widgets/Icon.tsx';
+import { MenuButton } from '../../widgets/MenuButton.tsx';
+import { Spinner } from '../../widgets/Spinner.tsx';
+import { useDisplayLabels } from '../../widgets/useIconCache.ts';
+import { InlineEdit } from './InlineEdit.tsx';
+import { ItemRow } from './ItemRow.tsx';
+import { LaunchBanner } from './LaunchBanner.tsx';
+import './workspace.css';
+
+type Tab = 'Applications' | 'Layout' | 'Launch';
+const TABS: readonly Tab[] = ['Applications', 'Layout', 'Launch'];
+const SAVE_FIRST = 'Save your changes first';
+
+const prefersReducedMotion = () =>
+  typeof window.matchMedia === 'function' && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+
+/**
+ * The editor of one workspace. Item edits stay in a local list until Save (or Discard);
+ * name, description, star, icon and launch settings are saved at once as merges into the
+ * latest stored copy, so the two kinds never undo each other.
+ */
+export function WorkspaceView(p: WorkspaceViewProps) {
+  const { workspace } = p;
+  const monitors = workspace.monitors;
+  const [edit, setEdit] = useState<LocalItems>(() => ({
+    local: workspace.items,
+    previousStored: workspace.items,
+    justSaved: null,
+  }));
+  // A new stored copy (a save's answer, an update from screen) is taken while drawing, so
+  // the screen never shows a stale list for a frame.
+  if (workspace.items !== edit.previousStored) setEdit((e) => takeStored(e, workspace.items));
+  const localItems = edit.local;
+
+  const [tab, setTab] = useState<Tab>('Applications');
+  const [pickerOpen, setPickerOpen] = useState(false);
+  const [openItem, setOpenItem] = useState<number | null>(null);
+  const [hoveredItem, setHoveredItem] = useState<number | null>(null);
+  const [showErrors, setShowErrors] = useState(false);
+  const [saving, setSaving] = useState(false);
+  const [launching, setLaunching] = useState(false);
+  const [updating, setUpdating] = useState(false);
+  const [summary, setSummary] = useState<LaunchSummary | null>(null);
+  const [focusHandle, setFocusHandle] = useState<number | null>(null);
+
+  const working: Workspace = { ...workspace, items: localItems };
+  const dirty = !sameItems(localItems, workspace.items);
+  const problems = countProblems(workspace.name, p.otherNames, localItems);
+  const nameProblem = validateName(workspace.name, p.otherNames);
+  const labels = useDisplayLabels(localItems);
+  const groups = groupByMonitor(monitors, localItems);
+
+  const rowRefs = useRef(new Map<number, HTMLLIElement>());
+  const handleRefs = useRef(new Map<number, HTMLButtonElement>());
+  const nameInput = useRef<HTMLInputElement>(null);
+  const thumb = useRef<HTMLButtonElement>(null);
+  const tabRefs = useRef(new Map<Tab, HTMLButtonElement>());
+
+  const { setDirty } = p;
+  useEffect(() => setDirty(dirty), [dirty, setDirty]);
+  useEffect(() => () => setDirty(false), [setDirty]);
+
+  useEffect(() => {
+    if (openItem === null) return;
+    rowRefs.current.get(openItem)?.scrollIntoView?.({ block: 'nearest', behavior: prefersReducedMotion() ? 'auto' : 'smooth' });
+  }, [openItem]);
+
+  useEffect(() => {
+    if (focusHandle === null) return;
+    handleRefs.current.get(focusHandle)?.focus();
+    setFocusHandle(null);
+  }, [focusHandle]);
+
+  const setLocal = (items: Item[]) => setEdit((e) => ({ ...e, local: items }));
+  const replaceItem = (index: number, item: Item) =>
+    setEdit((e) => ({ ...e, local: e.local.map((it, i) => (i === index ? item : it)) }));
+
+  // Save reads the state of this drawing; Ctrl+S calls the latest one through a ref.
+  const save = async () => {
+    if (!dirty || saving) return;
+    if (problems > 0) {
+      setShowErrors(true);
+      const bad = firstBadItem(localItems);
+      if (bad >= 0) {
+        setTab('Applications');
+        setOpenItem(bad);
+      } else if (nameProblem !== undefined) {
+        // A hand-edited file can hold a name that fails; point at it instead of at nothing.
+        setTab('Applications');
+        nameInput.current?.focus();
+      }
+      return;
+    }
+    setSaving(true);
+    const sent = localItems;
+    setEdit((e) => ({ ...e, justSaved: sent }));
+    const ok = await p.onSave({ ...working, items: sortIntoGroups(monitors, sent) });
+    setEdit((e) => endSave(e, ok));
+    setSaving(false);
+    setShowErrors(false);
+  };
+  const saveRef = useRef(save);
+  saveRef.current = save;
+  const { setSaveShortcut } = p;
+  useEffect(() => {
+    setSaveShortcut(() => {
+      if (document.querySelector('[aria-modal="true"]')) return;
+      void saveRef.current();
+    });
+    return () => setSaveShortcut(null);
+  }, [setSaveShortcut]);
+
+  const discard = () => {
+    setLocal(workspace.items);
+    setShowErrors(false);
+  };
+
+  const launch = async () => {
+    setSummary(null);
+    setLaunching(true);
+    const s = await p.onLaunch();
+    if (s) setSummary(s);
+    setLaunching(false);
+  };
+
+  const updateFromScreen = async () => {
+    setUpdating(true);
+    try {
+      await p.onUpdateFromScreen();
+    } finally {
+      setUpdating(false);
+    }
+  };
+
+  const reorder = (from: number, to: number): boolean => {
+    const next = reorderInGroup(localItems, groups, from, to);
+    if (next === localItems) return false;
+    setLocal(next);
+    setOpenItem(null);
+    setHoveredItem(null);
+    setFocusHandle(next.indexOf(localItems[from]));
+    return true;
+  };
+
+  const onTabKey = (e: KeyboardEvent<HTMLButtonElement>, current: Tab) => {
+    if (e.key !== 'ArrowLeft' && e.key !== 'ArrowRight') return;
+    e.preventDefault();
+    const at = TABS.indexOf(current) + (e.key === 'ArrowRight' ? 1 : -1);
+    const next = TABS[(at + TABS.length) % TABS.length];
+    setTab(next);
+    tabRefs.current.get(next)?.focus();
+  };
+
+  const busy = launching || updating;
+  const row = (i: number) => (
+    <ItemRow
+      key={i}
+      index={i}
+      item={localItems[i]}
+      label={labels[i]}
+      monitors={monitors}
+      open={openItem === i}
+      rowRef={(el) => {
+        if (el) rowRefs.current.set(i, el);
+        else rowRefs.current.delete(i);
+      }}
+      handleRef={(el) => {
+        if (el) handleRefs.current.set(i, el);
+        else handleRefs.current.delete(i);
+      }}
+      onToggleOpen={() => setOpenItem((o) => (o === i ? null : i))}
+      onHover={(h) => setHoveredItem((cur) => (h ? i : cur === i ? null : cur))}
+      onIncluded={(on) => replaceItem(i, withIncluded(localItems[i], on))}
+      onChange={(item) => replaceItem(i, item)}
+      onDelete={() => {
+        setLocal(localItems.filter((_, k) => k !== i));
+        setOpenItem(null);
+        setHoveredItem(null);
+      }}
+      onDropFrom={(from) => void reorder(from, i)}
+      onMove={(step) => {
+        const to = neighbourInGroup(localItems.length, groups, i, step);
+        if (to !== null) reorder(i, to);
+      }}
+    />
+  );
+
+  const pill =
+    showErrors && problems > 0 ? (
+      <span className="pill pill-error">{`${countText(problems, 'problem')} to fix`}</span>
+    ) : dirty ? (
+      <span className="pill pill-warn">Unsaved changes</span>
+    ) : null;
+
+  return (
+    <ShowErrorsContext.Provider value={showErrors}>
+      <section className="workspace-page" aria-label={working.name || 'Workspace'}>
+        <nav className="breadcrumb" aria-label="Breadcrumb">
+          <a
+            href="#"
+            onClick={(e) => {
+              e.preventDefault();
+              p.onHome();
+            }}
+          >
+            Varolin
+          </a>
+          <CaretRight size={12} aria-hidden="true" className="icon" />
+          <span className="breadcrumb-current" aria-current="page">
+            {workspace.name}
+          </span>
+        </nav>
+
+        <header className="ws-header">
+          <div className="ws-thumb-anchor">
+            <button
+              ref={thumb}
+              type="button"
+              className="ws-thumb"
+              aria-label="Change icon"
+              aria-haspopup="dialog"
+              aria-expanded={pickerOpen}
+              onClick={() => setPickerOpen((o) => !o)}
+            >
+              <WorkspaceIcon workspace={working} size={32} currentMonitorIds={p.currentMonitorIds} />
+            </button>
+            {pickerOpen ? (
+              <IconPicker
+                value={workspace.icon}
+                ignoreRef={thumb}
+                onClose={() => setPickerOpen(false)}
+                onPick={(key) => {
+                  setPickerOpen(false);
+                  // "Layout preview" (null) leaves the key out of the sent JSON: no icon.
+                  void p.onSaveFields({ icon: key ?? undefined });
+                }}
+              />
+            ) : null}
+          </div>
+          <div className="ws-title">
+            <div className="ws-name-row">
+              <InlineEdit
+                label="Name"
+                className="ws-name"
+                value={workspace.name}
+                spellCheck={false}
+                normalize={(t) => t.trim()}
+                validate={(t) => validateName(t, p.otherNames)}
+                onCommit={(name) => p.onSaveFields({ name })}
+                storedError={showErrors ? nameProblem : undefined}
+                inputRef={nameInput}
+              />
+              <button
+                type="button"
+                className={isFavorite(workspace) ? 'icon-btn star-on' : 'icon-btn'}
+                aria-label="Favourite"
+                aria-pressed={isFavorite(workspace)}
+                onClick={() => void p.onSaveFields({ favorite: !isFavorite(workspace) })}
+              >
+                <Star size={18} weight={isFavorite(workspace) ? 'fill' : 'regular'} aria-hidden="true" />
+              </button>
+            </div>
+            <InlineEdit
+              label="Description"
+              className="ws-description"
+              value={descriptionOf(workspace)}
+              placeholder="Add a description"
+              normalize={(t) => t.trim()}
+              validate={validateDescription}
+              onCommit={(description) => p.onSaveFields({ description })}
+            />
+            <div className="ws-subtitle">
+              {countText(localItems.length, 'item')} on {countText(monitors.length, 'monitor')}
+            </div>
+          </div>
+          <div className="ws-actions">
+            {pill}
+            {dirty ? (
+              <button type="button" className="btn btn-ghost" onClick={discard}>
+                Discard
+              </button>
+            ) : null}
+            <button
+              type="button"
+              className={dirty ? 'btn btn-accent' : 'btn'}
+              title="Save (Ctrl+S)"
+              disabled={!dirty || saving}
+              onClick={() => void save()}
+            >
+              {saving ? <Spinner /> : <FloppyDisk size={16} aria-hidden="true" className="icon" />}
+              <span>Save</span>
+            </button>
+            <button
+              type="button"
+              className="btn btn-outline-accent"
+              disabled={dirty || busy}
+              title={dirty ? SAVE_FIRST : undefined}
+              onClick={() => void launch()}
+            >
+              {launching ? <Spinner /> : <Play size={16} weight="fill" aria-hidden="true" className="icon" />}
+              <span>{launching ? 'Launching' : 'Launch'}</span>
+            </button>
+            <MenuButton
+              label="Workspace actions"
+              align="end"
+              trigger={(t) => (
+                <button {...t} type="button" className="icon-btn icon-btn-bordered" aria-label="More actions" title="More actions">
+                  <DotsThree size={18} weight="bold" aria-hidden="true" />
+                </button>
+              )}
+              entries={[
+                {
+                  label: 'Update from screen',
+                  icon: updating ? <Spinner /> : <ArrowsClockwise size={16} aria-hidden="true" className="icon" />,
+                  disabled: dirty || busy,
+                  tooltip: dirty ? SAVE_FIRST : 'Re-read positions and stacking from open windows',
+                  onSelect: () => void updateFromScreen(),
+                },
+                {
+                  label: 'Delete workspace',
+                  icon: <Trash size={16} aria-hidden="true" className="icon" />,
+                  danger: true,
+                  onSelect: () => void p.onDelete(),
+                },
+              ]}
+            />
+          </div>
+        </header>
+
+        {summary ? <LaunchBanner summary={summary} onDismiss={() => setSummary(null)} /> : null}
+
+        <div className="ws-tabs" role="tablist" aria-label="Workspace sections">
+          {TABS.map((t) => (
+            <button
+              key={t}
+              ref={(el) => {
+                if (el) tabRefs.current.set(t, el);
+              }}
+              type="button"
+              role="tab"
+              id={`ws-tab-${t}`}
+              aria-selected={tab === t}
+              aria-controls={`ws-panel-${t}`}
+              tabIndex={tab === t ? 0 : -1}
+              className={tab === t ? 'ws-tab current' : 'ws-tab'}
+              onClick={() => setTab(t)}
+              onKeyDown={(e) => onTabKey(e, t)}
+            >
+              {t}
+            </button>
+          ))}
+        </div>
+
+        <div role="tabpanel" id={`ws-panel-${tab}`} aria-labelledby={`ws-tab-${tab}`}>
+          {tab === 'Applications' ? (
+            <div className="apps-panel">
+              <section className="panel items-panel">
+                <div className="panel-head">
+                  <h2>{`Items (${localItems.length})`}</h2>
+                  <span className="panel-head-end">
+                    <MenuButton
+                      label="Item types"
+                      align="end"
+                      trigger={(t) => (
+                        <button {...t} type="button" className="btn btn-sm">
+                          <Icon role="add" size={14} />
+                          <span>Add item</span>
+                        </button>
+                      )}
+                      entries={ITEM_TYPE_INFO.map((info) => ({
+                        label: info.name,
+                        icon: info.icon,
+                        onSelect: () => {
+                          const item = newItem(info.type, working);
+                          setLocal([...localItems, item]);
+                          setOpenItem(localItems.length);
+                        },
+                      }))}
+                    />
+                  </span>
+                </div>
+                {localItems.length === 0 ? (
+                  <p className="items-empty">No items yet. Add one, or capture a new workspace from your desktop.</p>
+                ) : groups ? (
+                  groups.map((g) => (
+                    <section key={g.id || 'other'} className="item-group" aria-label={g.name}>
+                      <h3 className="group-head">
+                        <span>{g.name}</span>
+                        {g.primary ? <span className="pill">Primary</span> : null}
+                      </h3>
+                      <ul className="items-list">{g.indices.map(row)}</ul>
+                    </section>
+                  ))
+                ) : (
+                  <ul className="items-list">{localItems.map((_, i) => row(i))}</ul>
+                )}
+              </section>
+              <section className="panel layout-panel">
+                <div className="panel-head">
+                  <h2>Layout</h2>
+                  {localItems.length > 0 ? <span className="panel-hint">Click a window to edit it</span> : null}
+                </div>
+                <div className="panel-body">
+                  <LayoutPreview
+                    monitors={monitors}
+                    items={localItems}
+                    currentMonitorIds={p.currentMonitorIds}
+                    selectedIndex={openItem}
+                    hoveredIndex={hoveredItem}
+                    onSelect={(i) => setOpenItem(i)}
+                    labels={labels}
+                  />
+                </div>
+              </section>
+            </div>
+          ) : tab === 'Layout' ? (
+            <LayoutEditor
+              monitors={monitors}
+              items={localItems}
+              currentMonitorIds={p.currentMonitorIds}
+              onChange={replaceItem}
+            />
+          ) : (
+            <LaunchSettingsPanel value={launchOf(workspace)} onChange={(launch) => p.onSaveFields({ launch })} />
+          )}
+        </div>
+      </section>
+    </ShowErrorsContext.Provider>
+  );
+}
+
+export default WorkspaceView;
