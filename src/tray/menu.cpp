@@ -113,11 +113,11 @@ std::vector<MenuEntry> tray_menu_entries(std::span<const Workspace> workspaces, 
   std::vector<MenuEntry> entries;
   for (const Workspace* w : ordered) entries.push_back({EntryKind::Item, "ws:" + w->id, w->name});
   if (ordered.empty()) entries.push_back({EntryKind::Item, "none", "No workspaces yet", false});
-  entries.push_back({EntryKind::Separator});
+  entries.push_back({EntryKind::Separator, {}, {}});
   entries.push_back({EntryKind::Item, "capture", "Capture new workspace\u2026"});
   entries.push_back({EntryKind::Item, "open", "Open editor"});
   entries.push_back({EntryKind::Check, "autostart", "Start with Windows", true, autostart});
-  entries.push_back({EntryKind::Separator});
+  entries.push_back({EntryKind::Separator, {}, {}});
   entries.push_back({EntryKind::Item, "quit", "Quit"});
   return entries;
 }
@@ -134,12 +134,12 @@ std::string menu_label(std::string_view text) {
 
 TrayRequest tray_request(std::string_view id) {
   using K = TrayRequest::Kind;
-  if (id == "capture") return {K::Capture};
-  if (id == "open") return {K::Open};
-  if (id == "quit") return {K::Quit};
-  if (id == "autostart") return {K::Autostart};
+  if (id == "capture") return {K::Capture, {}};
+  if (id == "open") return {K::Open, {}};
+  if (id == "quit") return {K::Quit, {}};
+  if (id == "autostart") return {K::Autostart, {}};
   if (id.substr(0, 3) == "ws:") return {K::Launch, std::string(id.substr(3))};
-  return {K::Nothing};
+  return {K::Nothing, {}};
 }
 
 }  // namespace corvella::tray

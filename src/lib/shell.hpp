@@ -1,0 +1,105 @@
+#pragma once
+// The application shell once start-up has decided to run: the setup step in its order, the
+// tray menu's actions, the close of the page's window, and the window's size. Everything it
+// does to the system goes through ShellPlatform; everything runs on the main thread unless
+// a method says otherwise.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.hpp"
+#include "lib/startup.hpp"
+#include "store/store.hpp"
+#include "tray/menu.hpp"
+
+namespace corvella::shell {
+
+// The primary monitor's full area, physical pixels of the virtual screen.
+struct ScreenRect {
+  std::int32_t x = 0, y = 0, width = 0, height = 0;
+};
+struct WindowPlacement {
+  std::int32_t left = 0, top = 0;
+  std::uint32_t width = 0, height = 0;
+  friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
+};
+
+// 80 % of the monitor (halves rounded away from zero), centred.
+WindowPlacement fit_main_window(const ScreenRect& primary);
+
+// A notification text cut to `max_units` UTF-16 units: whole code points only, and an
+// ellipsis (counted in the limit) where it was cut.
+std::string fit_notification_text(std::string_view text, std::size_t max_units);
+
+// A built menu the platform can put on the tray icon.
+class TrayMenu {
+ public:
+  virtual ~TrayMenu() = default;
+};
+
+class ShellPlatform {
+ public:
+  virtual ~ShellPlatform() = default;
+  // The foreground-window tracker; its error is the text after "Could not track ...: ".
+  virtual Status install_foreground_tracker() = 0;
+  // Any thread; returns at once; failures are ignored.
+  virtual void notify(const std::string& title, const std::string& body) = 0;
+  virtual void write_error_line(const std::string& line) = 0;  // standard error, with "\n"
+  virtual Result<std::unique_ptr<TrayMenu>> build_menu(const std::vector<tray::MenuEntry>&) = 0;
+  virtual Status create_tray_icon(std::unique_ptr<TrayMenu> menu) = 0;
+  virtual bool has_tray_icon() = 0;
+  virtual Status set_tray_menu(std::unique_ptr<TrayMenu> menu) = 0;
+  virtual Result<bool> autostart_enabled() = 0;
+  virtual Status set_autostart(bool enabled) = 0;
+  virtual std::optional<ScreenRect> primary_monitor() = 0;
+  virtual bool has_main_window() = 0;
+  virtual void place_main_window(const WindowPlacement& placement) = 0;
+  virtual void show_main_window() = 0;  // show, restore and focus; failures ignored
+  virtual void hide_main_window() = 0;
+  virtual bool page_open() = 0;         // a page socket is open
+  virtual void emit(std::string_view event, std::string_view payload_json) = 0;
+  virtual void start_listener() = 0;    // the thread that waits on the show event
+  virtual void launch_from_tray(const std::string& workspace_id) = 0;  // a runtime task
+  virtual void request_exit(int code) = 0;
+};
+
+class Shell {
+ public:
+  // `files` is the store's file system; `startup` what start-up decided.
+  Shell(ShellPlatform& platform, FileSystem& files, Options options, StartupOutcome startup);
+
+  // The setup step: an error ends the program.
+  Status setup();
+
+  void on_tray_menu_event(std::string_view id);
+  // The main window asked to close (the last page socket has gone).
+  void on_main_window_close();
+  // Rebuilds the tray menu; failures go to standard error. Never with AppState's lock held.
+  void refresh_tray_menu();
+
+  AppState& state() { return *state_; }
+  std::atomic<bool>& startup_capture() { return startup_capture_; }
+  const Options& options() const { return options_; }
+
+ private:
+  std::vector<tray::MenuEntry> menu_entries();
+
+  ShellPlatform& platform_;
+  FileSystem& files_;
+  Options options_;
+  StartupOutcome startup_;
+  std::unique_ptr<AppState> state_;
+  std::atomic<bool> startup_capture_;
+  std::atomic<bool> tray_hint_shown_{false};
+};
+
+inline constexpr std::string_view kStillRunningTitle = "Corvella is still running";
+inline constexpr std::string_view kStillRunningBody =
+    "It's in the tray. Click the Corvella icon to open it or quit.";
+
+}  // namespace corvella::shell

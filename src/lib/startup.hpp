@@ -1,0 +1,56 @@
+#pragma once
+// Whether this process runs at all: the command-line options and the start-up sequence
+// (hand over to a running instance, wait for it with --replace, restart elevated, claim the
+// show event), decided over a small platform interface.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/result.hpp"
+
+namespace corvella::shell {
+
+// An option is present when one argument equals it exactly; position and repeats do not
+// matter. `args` keeps every argument for the elevated restart.
+struct Options {
+  std::vector<std::string> args;
+  bool replace = false;
+  bool elevated = false;
+  bool capture = false;
+  bool hidden = false;
+};
+Options read_options(std::vector<std::string> args);
+
+// What the creation of the show event found.
+enum class ShowEventClaim {
+  Created,       // the name is ours: keep the handle, start the listener later
+  AlreadyThere,  // another instance owns it
+  Denied,        // access denied: another instance, of another integrity level
+  Unavailable,   // any other failure: run without the single-instance guard
+};
+
+class StartupPlatform {
+ public:
+  virtual ~StartupPlatform() = default;
+  // Opens the show event for signalling; true when it existed and was signalled.
+  virtual bool signal_running_instance() = 0;
+  // Polls every 100 ms, for at most 10 s, until the show event is gone.
+  virtual void wait_for_previous_instance() = 0;
+  virtual Result<bool> is_elevated() = 0;
+  // Starts the program file again elevated ("runas") with `parameters`; true when started.
+  virtual bool relaunch_elevated(const std::string& parameters) = 0;
+  virtual ShowEventClaim create_show_event() = 0;
+};
+
+struct StartupOutcome {
+  bool run = false;             // false: end now with exit code 0
+  bool has_show_event = false;  // the listener thread may be started
+};
+
+StartupOutcome decide_startup(const Options& options, StartupPlatform& platform);
+
+// Every argument quoted for the command line, then "--elevated", joined by one space.
+std::string elevated_parameters(std::span<const std::string> args);
+
+}  // namespace corvella::shell
