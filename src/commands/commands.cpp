@@ -12,10 +12,6 @@
 
 namespace corvella::commands {
 
-std::string save_error(std::string_view reason) {
-  return fmt::format("Could not save workspaces.json: {}", reason);
-}
-
 std::string workspace_not_found(std::string_view id) {
   return fmt::format("Workspace '{}' not found", id);
 }
@@ -28,52 +24,41 @@ Answer ok(std::string json) { return Answer(std::move(json)); }
 Answer ok_null() { return ok(std::string(kNullJson)); }
 
 // ---- the store commands --------------------------------------------------------------------
-// Every writer builds the new Config from a copy, saves it with the lock held and puts it in
-// only when the save succeeded; the tray menu is rebuilt after the lock is released, since the
-// rebuild takes the same (non-recursive) lock.
-
-Config copy_config(const Config& stored) { return stored; }
+// Writers go through AppState::change: refusal while saves are not allowed, the change on a
+// copy, the save with the lock held, the copy put in only when the save succeeded. The tray
+// menu is rebuilt after change() has released the lock, since the rebuild takes the same
+// (non-recursive) lock. Answers are written from copies, outside the lock.
 
 Answer list_workspaces(CommandContext& c, const CallArgs&) {
-  std::vector<Workspace> copies;
-  {
-    std::lock_guard lock(c.store.mutex());
-    copies = c.store.config().workspaces;
-  }
+  const std::vector<Workspace> copies =
+      c.state.read([](const Config& config) { return config.workspaces; });
   return ok(workspaces_to_json(copies));
 }
 
 Answer get_settings(CommandContext& c, const CallArgs&) {
-  Settings settings;
-  {
-    std::lock_guard lock(c.store.mutex());
-    settings = c.store.config().settings;
-  }
+  const Settings settings = c.state.read([](const Config& config) { return config.settings; });
   return ok(settings_to_json(settings));
+}
+
+std::vector<Workspace>::iterator first_with_id(std::vector<Workspace>& list,
+                                               const std::string& id) {
+  return std::find_if(list.begin(), list.end(), [&](const Workspace& w) { return w.id == id; });
 }
 
 Answer save_workspace(CommandContext& c, const CallArgs& args) {
   Result<Workspace> incoming = args.workspace("workspace");
   if (!incoming) return fail(incoming.error().message);
-  if (!c.store.saves_allowed()) return fail(std::string(kSavesRefused));
   Workspace workspace = std::move(incoming).value();
-  {
-    std::lock_guard lock(c.store.mutex());
-    Config next = copy_config(c.store.config());
-    if (workspace.id.empty()) {
-      workspace.id = c.store.unique_workspace_id(workspace.name, next.workspaces);
-    }
-    auto same = std::find_if(next.workspaces.begin(), next.workspaces.end(),
-                             [&](const Workspace& w) { return w.id == workspace.id; });
-    if (same != next.workspaces.end()) {
+  Status saved = c.state.change([&](Config& next) -> Status {
+    if (workspace.id.empty()) workspace.id = unique_workspace_id(workspace.name, next.workspaces);
+    if (auto same = first_with_id(next.workspaces, workspace.id); same != next.workspaces.end()) {
       *same = workspace;
     } else {
       next.workspaces.push_back(workspace);
     }
-    Status saved = c.store.save(next);
-    if (!saved) return fail(save_error(saved.error().message));
-    c.store.config() = std::move(next);
-  }
+    return {};
+  });
+  if (!saved) return fail(saved.error().message);
   c.platform.refresh_tray_menu();
   return ok(workspace_to_json(workspace));
 }
@@ -81,16 +66,12 @@ Answer save_workspace(CommandContext& c, const CallArgs& args) {
 Answer delete_workspace(CommandContext& c, const CallArgs& args) {
   Result<std::string> id = args.text("id");
   if (!id) return fail(id.error().message);
-  if (!c.store.saves_allowed()) return fail(std::string(kSavesRefused));
-  {
-    std::lock_guard lock(c.store.mutex());
-    Config next = copy_config(c.store.config());
+  // Saved also when nothing matched: the file is rewritten with the same content.
+  Status saved = c.state.change([&](Config& next) -> Status {
     std::erase_if(next.workspaces, [&](const Workspace& w) { return w.id == *id; });
-    // Written also when nothing matched: the page asked for a state, the file then holds it.
-    Status saved = c.store.save(next);
-    if (!saved) return fail(save_error(saved.error().message));
-    c.store.config() = std::move(next);
-  }
+    return {};
+  });
+  if (!saved) return fail(saved.error().message);
   c.platform.refresh_tray_menu();
   return ok_null();
 }
@@ -98,48 +79,39 @@ Answer delete_workspace(CommandContext& c, const CallArgs& args) {
 Answer set_settings(CommandContext& c, const CallArgs& args) {
   Result<Settings> settings = args.settings("settings");
   if (!settings) return fail(settings.error().message);
-  if (!c.store.saves_allowed()) return fail(std::string(kSavesRefused));
-  {
-    std::lock_guard lock(c.store.mutex());
-    Config next = copy_config(c.store.config());
+  Status saved = c.state.change([&](Config& next) -> Status {
     next.settings = *settings;
-    Status saved = c.store.save(next);
-    if (!saved) return fail(save_error(saved.error().message));
-    c.store.config() = std::move(next);
-  }
+    return {};
+  });
+  if (!saved) return fail(saved.error().message);
   return ok(settings_to_json(*settings));
 }
 
 Answer update_from_screen(CommandContext& c, const CallArgs& args) {
   Result<std::string> id = args.text("id");
   if (!id) return fail(id.error().message);
-  std::optional<Workspace> found;
-  {
-    std::lock_guard lock(c.store.mutex());
-    for (const Workspace& w : c.store.config().workspaces) {
+  std::optional<Workspace> found = c.state.read([&](const Config& config) {
+    std::optional<Workspace> copy;
+    for (const Workspace& w : config.workspaces) {
       if (w.id == *id) {
-        found = w;
+        copy = w;
         break;
       }
     }
-  }
+    return copy;
+  });
   if (!found) return fail(workspace_not_found(*id));
   Result<Workspace> refreshed = c.runtime.run_blocking(
       [&c, w = std::move(*found)] { return c.desktop.update_workspace_from_screen(w); });
   if (!refreshed) return fail(refreshed.error().message);
-  // Checked only now: the re-read is done and, when saving is refused, lost.
-  if (!c.store.saves_allowed()) return fail(std::string(kSavesRefused));
-  {
-    std::lock_guard lock(c.store.mutex());
-    Config next = copy_config(c.store.config());
-    // A workspace deleted while the screen was read stays deleted; the file is written anyway.
-    auto same = std::find_if(next.workspaces.begin(), next.workspaces.end(),
-                             [&](const Workspace& w) { return w.id == refreshed->id; });
-    if (same != next.workspaces.end()) *same = *refreshed;
-    Status saved = c.store.save(next);
-    if (!saved) return fail(save_error(saved.error().message));
-    c.store.config() = std::move(next);
-  }
+  // The refusal comes only now (inside change): the re-read is done and then lost.
+  Status saved = c.state.change([&](Config& next) -> Status {
+    // Deleted while the screen was read: it stays deleted and the file is written anyway.
+    if (auto same = first_with_id(next.workspaces, refreshed->id); same != next.workspaces.end())
+      *same = *refreshed;
+    return {};
+  });
+  if (!saved) return fail(saved.error().message);
   return ok(workspace_to_json(*refreshed));
 }
 

@@ -19,15 +19,12 @@
 #include "bridge/command_handler.hpp"
 #include "commands/services.hpp"
 #include "runtime/runtime.hpp"
+#include "store/store.hpp"
 
 namespace corvella::commands {
 
-// The store commands' own failure texts.
-inline constexpr std::string_view kSavesRefused =
-    "workspaces.json could not be read and was not backed up; fix or remove the file, then "
-    "restart Corvella.";
-std::string save_error(std::string_view reason);            // "Could not save workspaces.json: {}"
-std::string workspace_not_found(std::string_view id);       // "Workspace '{}' not found"
+// The failure texts of their own (the store's refusal and save texts come from AppState).
+std::string workspace_not_found(std::string_view id);  // "Workspace '{}' not found"
 inline constexpr std::string_view kAdminDeclined = "Administrator access was declined";
 // What `restart_as_admin` hands the elevated instance.
 inline constexpr std::string_view kRestartParameters = "--capture --replace --elevated";
@@ -42,7 +39,7 @@ std::span<const CommandInfo> command_table();
 
 // Everything a command reaches besides its arguments.
 struct CommandContext {
-  ConfigStore& store;
+  AppState& state;
   // StartupCapture: true when the program was started with --capture, until the page takes it.
   std::atomic<bool>& startup_capture;
   Platform& platform;

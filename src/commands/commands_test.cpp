@@ -12,6 +12,7 @@
 #include "commands/answers.hpp"
 #include "model/json_read.hpp"
 #include "model/json_write.hpp"
+#include "store/memory_file_system.hpp"
 
 namespace corvella::commands {
 namespace {
@@ -31,60 +32,36 @@ std::vector<std::string> ids(const std::vector<Workspace>& list) {
   return out;
 }
 
-// The stored Config in memory. Every save is logged with the Config it was given and whether
-// the store's mutex was held while it ran; `fail_with` makes saves fail.
-class MemoryStore final : public ConfigStore {
+constexpr const char* kPath = "C:\\Users\\u\\AppData\\Roaming\\Corvella\\workspaces.json";
+
+// The store's file system in memory, noting for every write of the temporary file whether
+// AppState's lock was held, and the Config text it wrote.
+class WatchedFiles final : public MemoryFileSystem {
  public:
-  bool saves_allowed() const override { return allowed; }
-  std::mutex& mutex() override { return mutex_; }
-  Config& config() override { return config_; }
-  Status save(const Config& config) override {
-    saved.push_back(config);
-    saved_under_lock.push_back(!mutex_.try_lock());
-    if (!saved_under_lock.back()) mutex_.unlock();
-    if (fail_with) return fail(*fail_with);
-    return {};
-  }
-  // The slug rule for the plain ASCII names these tests use: lower case, runs of other
-  // characters as one "-", none at the ends; "workspace" for an empty slug; "-2", "-3"...
-  std::string unique_workspace_id(std::string_view name,
-                                  const std::vector<Workspace>& list) override {
-    std::string base;
-    for (char ch : name) {
-      if (std::isalnum(static_cast<unsigned char>(ch))) {
-        base += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      } else if (!base.empty() && base.back() != '-') {
-        base += '-';
-      }
+  FsStatus write_file(const std::string& path, std::string_view bytes) override {
+    if (state) {
+      const bool held = !state->mutex().try_lock();
+      if (!held) state->mutex().unlock();
+      written_under_lock.push_back(held);
     }
-    while (!base.empty() && base.back() == '-') base.pop_back();
-    if (base.empty()) base = "workspace";
-    auto taken = [&](const std::string& id) {
-      return std::any_of(list.begin(), list.end(), [&](const Workspace& w) { return w.id == id; });
-    };
-    std::string candidate = base;
-    for (int n = 2; taken(candidate); ++n) candidate = base + "-" + std::to_string(n);
-    return candidate;
+    return MemoryFileSystem::write_file(path, bytes);
   }
+  // The Config now in the workspaces file.
+  Config on_disk() const { return read_config(content(kPath).value_or("")).value(); }
+  std::size_t saves() const { return written_under_lock.size(); }
 
-  bool allowed = true;
-  std::optional<std::string> fail_with;
-  std::vector<Config> saved;
-  std::vector<bool> saved_under_lock;
-
- private:
-  std::mutex mutex_;
-  Config config_;
+  AppState* state = nullptr;
+  std::vector<bool> written_under_lock;
 };
 
 class FakePlatform final : public Platform {
  public:
-  explicit FakePlatform(MemoryStore& store) : store_(store) {}
+  explicit FakePlatform(AppState& state) : state_(state) {}
   void refresh_tray_menu() override {
     std::lock_guard lock(m);
     // The rebuild locks the store itself; it must find the lock free.
-    const bool free = store_.mutex().try_lock();
-    if (free) store_.mutex().unlock();
+    const bool free = state_.mutex().try_lock();
+    if (free) state_.mutex().unlock();
     tray_refreshes.push_back(free);
   }
   bool relaunch_elevated(std::string_view parameters) override {
@@ -130,7 +107,7 @@ class FakePlatform final : public Platform {
   std::optional<bool> elevated = false;
 
  private:
-  MemoryStore& store_;
+  AppState& state_;
 };
 
 class FakeWork final : public DesktopWork {
@@ -184,8 +161,13 @@ class FakeIcons final : public IconSource {
   runtime::Runtime& rt_;
 };
 
-class CommandsTest : public ::testing::Test {
+class CommandsFixture : public ::testing::Test {
  protected:
+  explicit CommandsFixture(bool saves_allowed)
+      : state(files, kPath, Config{}, saves_allowed) {
+    files.state = &state;
+  }
+
   // Runs one call and waits for its answer (the async ones answer from a worker).
   Answer call(std::string_view name, std::string_view args = "{}") {
     auto promise = std::make_shared<std::promise<Answer>>();
@@ -203,16 +185,34 @@ class CommandsTest : public ::testing::Test {
 
   static std::string text(const Answer& a) { return a.ok() ? *a : "error: " + a.error().message; }
 
-  void store_workspaces(std::vector<Workspace> list) { store.config().workspaces = std::move(list); }
+  void store_workspaces(std::vector<Workspace> list) {
+    std::lock_guard lock(state.mutex());
+    state.config_locked().workspaces = std::move(list);
+  }
+  Config stored() {
+    return state.read([](const Config& c) { return c; });
+  }
 
   runtime::Runtime rt{2};
-  MemoryStore store;
-  FakePlatform platform{store};
+  WatchedFiles files;
+  AppState state;
+  FakePlatform platform{state};
   FakeWork work;
   FakeIcons icons{rt};
   std::atomic<bool> startup_capture{false};
-  CommandContext context{store, startup_capture, platform, work, icons, rt, "0.1.0", "abc1234"};
+  CommandContext context{state, startup_capture, platform, work, icons, rt, "0.1.0", "abc1234"};
   bool answered_in_dispatch = false;
+};
+
+class CommandsTest : public CommandsFixture {
+ protected:
+  CommandsTest() : CommandsFixture(true) {}
+};
+
+// Started with a workspaces file that could be neither read nor backed up.
+class RefusedSavesTest : public CommandsFixture {
+ protected:
+  RefusedSavesTest() : CommandsFixture(false) {}
 };
 
 TEST_F(CommandsTest, FrameReadsArgumentsWithItsTexts) {
@@ -256,7 +256,7 @@ TEST_F(CommandsTest, FrameReadsArgumentsWithItsTexts) {
   }
   // An argument failure runs nothing of the command.
   EXPECT_TRUE(platform.tray_refreshes.empty());
-  EXPECT_EQ(store.saved.size(), 1u);  // only the valid set_settings
+  EXPECT_EQ(files.saves(), 1u);  // only the valid set_settings
 }
 
 TEST_F(CommandsTest, NamesMatchExactly) {
@@ -318,13 +318,13 @@ TEST_F(CommandsTest, SaveWorkspaceGivesIdsAndKeepsPositions) {
     Workspace expected = workspace_from_json(c.workspace).value();
     expected.id = c.id;
     EXPECT_EQ(*a, workspace_to_json(expected));
-    EXPECT_EQ(ids(store.config().workspaces), c.ids_after);
-    EXPECT_EQ(store.saved.back(), store.config());
+    EXPECT_EQ(ids(stored().workspaces), c.ids_after);
+    EXPECT_EQ(files.on_disk(), stored());
     EXPECT_EQ(platform.tray_refreshes.size(), ++refreshes);
   }
-  EXPECT_EQ(store.config().workspaces[1].name, "New A");
+  EXPECT_EQ(stored().workspaces[1].name, "New A");
   // Every save ran under the lock, every tray rebuild after it was released.
-  for (bool held : store.saved_under_lock) EXPECT_TRUE(held);
+  for (bool held : files.written_under_lock) EXPECT_TRUE(held);
   for (bool free : platform.tray_refreshes) EXPECT_TRUE(free);
 }
 
@@ -332,29 +332,32 @@ TEST_F(CommandsTest, EqualIdsAndDeletingNothing) {
   Workspace first = workspace("x", "First");
   Workspace second = workspace("x", "Second");
   store_workspaces({first, workspace("y", "Y"), second});
-  store.config().version = 7;
-  store.config().settings.close_action = CloseAction::Quit;
+  {
+    std::lock_guard lock(state.mutex());
+    state.config_locked().version = 7;
+    state.config_locked().settings.close_action = CloseAction::Quit;
+  }
 
   ASSERT_TRUE(call("save_workspace", R"({"workspace":{"id":"x","name":"Third","monitors":[],"items":[]}})").ok());
-  ASSERT_EQ(store.config().workspaces.size(), 3u);
-  EXPECT_EQ(store.config().workspaces[0].name, "Third");
-  EXPECT_EQ(store.config().workspaces[2].name, "Second");
+  ASSERT_EQ(stored().workspaces.size(), 3u);
+  EXPECT_EQ(stored().workspaces[0].name, "Third");
+  EXPECT_EQ(stored().workspaces[2].name, "Second");
 
   EXPECT_EQ(text(call("delete_workspace", R"({"id":"x"})")), "null");
-  EXPECT_EQ(ids(store.config().workspaces), std::vector<std::string>{"y"});
+  EXPECT_EQ(ids(stored().workspaces), std::vector<std::string>{"y"});
 
-  const std::size_t saves = store.saved.size();
+  const std::size_t saves = files.saves();
   EXPECT_EQ(text(call("delete_workspace", R"({"id":"nothing"})")), "null");
-  EXPECT_EQ(store.saved.size(), saves + 1);  // rewritten all the same
+  EXPECT_EQ(files.saves(), saves + 1);  // rewritten all the same
   EXPECT_EQ(platform.tray_refreshes.size(), 3u);
   // Version and settings travel with every save.
-  EXPECT_EQ(store.saved.back().version, 7u);
-  EXPECT_EQ(store.saved.back().settings.close_action, CloseAction::Quit);
+  EXPECT_EQ(files.on_disk().version, 7u);
+  EXPECT_EQ(files.on_disk().settings.close_action, CloseAction::Quit);
+  EXPECT_EQ(files.on_disk(), stored());
 }
 
-TEST_F(CommandsTest, RefusalWritesNothingWhileReadsWork) {
+TEST_F(RefusedSavesTest, StoreCommandsWriteNothingWhileReadsWork) {
   store_workspaces({workspace("w", "W")});
-  store.allowed = false;
   const std::string refusal = "error: " + std::string(kSavesRefused);
   EXPECT_EQ(text(call("save_workspace",
                       R"({"workspace":{"id":"","name":"N","monitors":[],"items":[]}})")),
@@ -363,7 +366,8 @@ TEST_F(CommandsTest, RefusalWritesNothingWhileReadsWork) {
   EXPECT_EQ(text(call("set_settings", R"({"settings":{"closeAction":"quit"}})")), refusal);
   EXPECT_EQ(text(call("update_from_screen", R"({"id":"w"})")), refusal);
   EXPECT_EQ(work.refreshes, 1);  // refused only after the re-read
-  EXPECT_TRUE(store.saved.empty());
+  EXPECT_EQ(files.saves(), 0u);
+  EXPECT_TRUE(files.log().empty());
   EXPECT_TRUE(platform.tray_refreshes.empty());
 
   EXPECT_EQ(text(call("list_workspaces")), workspaces_to_json({workspace("w", "W")}));
@@ -376,17 +380,18 @@ TEST_F(CommandsTest, RefusalWritesNothingWhileReadsWork) {
 
 TEST_F(CommandsTest, FailedSaveLeavesTheStoredConfig) {
   store_workspaces({workspace("w", "W")});
-  const Config before = store.config();
-  store.fail_with = "Access is denied. (os error 5)";
-  const std::string error = "error: Could not save workspaces.json: Access is denied. (os error 5)";
+  const Config before = stored();
+  files.fail(MemoryFileSystem::Op::Rename, kPath, MemoryFileSystem::os_error(32));
+  const std::string error = "error: Could not save workspaces.json: error 32 (os error 32)";
   EXPECT_EQ(text(call("save_workspace",
                       R"({"workspace":{"id":"","name":"N","monitors":[],"items":[]}})")),
             error);
   EXPECT_EQ(text(call("delete_workspace", R"({"id":"w"})")), error);
   EXPECT_EQ(text(call("set_settings", R"({"settings":{"closeAction":"quit"}})")), error);
   EXPECT_EQ(text(call("update_from_screen", R"({"id":"w"})")), error);
-  EXPECT_EQ(store.saved.size(), 4u);
-  EXPECT_EQ(store.config(), before);
+  EXPECT_EQ(files.saves(), 4u);
+  EXPECT_EQ(stored(), before);
+  EXPECT_FALSE(files.exists(kPath));
   EXPECT_EQ(text(call("list_workspaces")), workspaces_to_json(before.workspaces));
   EXPECT_TRUE(platform.tray_refreshes.empty());
 }
@@ -394,10 +399,11 @@ TEST_F(CommandsTest, FailedSaveLeavesTheStoredConfig) {
 TEST_F(CommandsTest, SettingsAreSavedAndAnsweredWithoutTrayRebuild) {
   EXPECT_EQ(text(call("set_settings", R"({"settings":{"closeAction":"quit"}})")),
             R"({"closeAction":"quit"})");
-  EXPECT_EQ(store.config().settings.close_action, CloseAction::Quit);
+  EXPECT_EQ(stored().settings.close_action, CloseAction::Quit);
+  EXPECT_EQ(files.on_disk().settings.close_action, CloseAction::Quit);
   EXPECT_EQ(text(call("get_settings")), R"({"closeAction":"quit"})");
   EXPECT_EQ(text(call("set_settings", R"({"settings":{}})")), R"({"closeAction":"tray"})");
-  EXPECT_EQ(store.config().settings.close_action, CloseAction::Tray);
+  EXPECT_EQ(stored().settings.close_action, CloseAction::Tray);
   EXPECT_TRUE(platform.tray_refreshes.empty());
 }
 
@@ -409,20 +415,22 @@ TEST_F(CommandsTest, UpdateFromScreen) {
   Workspace refreshed_b = workspace("b", "B");
   refreshed_b.description = "refreshed";
   EXPECT_EQ(text(call("update_from_screen", R"({"id":"b"})")), workspace_to_json(refreshed_b));
-  EXPECT_EQ(store.config().workspaces[1], refreshed_b);
+  EXPECT_EQ(stored().workspaces[1], refreshed_b);
+  EXPECT_EQ(files.on_disk(), stored());
 
   // Deleted while the screen was read: the file is rewritten without it, the answer is the
   // refreshed workspace all the same, and nothing is appended.
   work.during_refresh = [&] {
-    std::lock_guard lock(store.mutex());
-    std::erase_if(store.config().workspaces, [](const Workspace& w) { return w.id == "a"; });
+    std::lock_guard lock(state.mutex());
+    std::erase_if(state.config_locked().workspaces, [](const Workspace& w) { return w.id == "a"; });
   };
   Workspace refreshed_a = workspace("a", "A");
   refreshed_a.description = "refreshed";
-  const std::size_t saves = store.saved.size();
+  const std::size_t saves = files.saves();
   EXPECT_EQ(text(call("update_from_screen", R"({"id":"a"})")), workspace_to_json(refreshed_a));
-  EXPECT_EQ(store.saved.size(), saves + 1);
-  EXPECT_EQ(ids(store.config().workspaces), std::vector<std::string>{"b"});
+  EXPECT_EQ(files.saves(), saves + 1);
+  EXPECT_EQ(ids(stored().workspaces), std::vector<std::string>{"b"});
+  EXPECT_EQ(ids(files.on_disk().workspaces), std::vector<std::string>{"b"});
   EXPECT_TRUE(platform.tray_refreshes.empty());
 }
 

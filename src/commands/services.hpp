@@ -3,8 +3,6 @@
 // real store, platform, desktop and icon code in (src/lib), the tests wire fakes. Each method
 // says on which thread the commands call it.
 
-#include <atomic>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,23 +14,6 @@
 #include "restore/summary.hpp"
 
 namespace corvella::commands {
-
-// The shared state of the workspaces file: the stored Config under one mutex, and whether
-// saving is allowed at all (false when the file could be neither read nor backed up).
-class ConfigStore {
- public:
-  virtual ~ConfigStore() = default;
-  virtual bool saves_allowed() const = 0;
-  virtual std::mutex& mutex() = 0;
-  // The stored Config; read and replaced only while mutex() is held.
-  virtual Config& config() = 0;
-  // Writes `config` to the workspaces file; called with mutex() held. The error is the text
-  // of the failure that ended the save.
-  virtual Status save(const Config& config) = 0;
-  // The id for a new workspace of this name, unique among the ids of `workspaces`.
-  virtual std::string unique_workspace_id(std::string_view name,
-                                          const std::vector<Workspace>& workspaces) = 0;
-};
 
 // The application's services: tray, exit, elevated restart, start-with-Windows, the
 // display settings and the program's own elevation.
