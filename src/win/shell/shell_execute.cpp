@@ -1,0 +1,139 @@
+#include "win/shell/shell_execute.hpp"
+
+#include <exdisp.h>
+#include <oleauto.h>
+#include <servprov.h>
+#include <shellapi.h>
+#include <shldisp.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <utility>
+
+#include "restore/launch_spec.hpp"
+#include "win/base/owners.hpp"
+#include "win/base/text.hpp"
+
+namespace corvella::win {
+namespace {
+
+unique_bstr make_bstr(std::wstring_view s) {
+  return unique_bstr(SysAllocStringLen(s.data(), static_cast<UINT>(s.size())));
+}
+
+// A failing step that still answered S_OK without an interface counts as E_NOINTERFACE.
+HRESULT checked(HRESULT hr, const void* p) { return FAILED(hr) ? hr : (p == nullptr ? E_NOINTERFACE : hr); }
+
+}  // namespace
+
+corvella::Status shell_execute(const LaunchSpec& spec, bool runas) {
+  const std::wstring file = to_wide(spec.file);
+  const std::wstring params = to_wide(spec.params);
+  const std::wstring dir = spec.cwd ? to_wide(*spec.cwd) : std::wstring();
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, runas ? L"runas" : L"open", file.c_str(), params.c_str(),
+                    dir.empty() ? nullptr : dir.c_str(), SW_SHOWNORMAL));
+  if (result > 32) return {};
+  return fail(shell_execute_error_text(static_cast<long long>(result), runas));
+}
+
+HRESULT shell_execute_unelevated(const LaunchSpec& spec) {
+  com_ptr<IShellWindows> windows;
+  HRESULT hr = CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER,
+                                IID_IShellWindows, windows.put_void());
+  if (FAILED(hr = checked(hr, windows.get()))) return hr;
+
+  VARIANT location;
+  VariantInit(&location);
+  location.vt = VT_I4;
+  location.lVal = 0;  // CSIDL_DESKTOP
+  VARIANT root;
+  VariantInit(&root);
+  long hwnd = 0;  // not used further
+  com_ptr<IDispatch> desktop_browser;
+  hr = windows->FindWindowSW(&location, &root, SWC_DESKTOP, &hwnd, SWFO_NEEDDISPATCH,
+                             desktop_browser.put());
+  // S_FALSE means no window was found.
+  if (hr == S_FALSE) hr = E_FAIL;
+  if (FAILED(hr = checked(hr, desktop_browser.get()))) return hr;
+
+  com_ptr<IServiceProvider> provider;
+  hr = desktop_browser->QueryInterface(IID_IServiceProvider, provider.put_void());
+  if (FAILED(hr = checked(hr, provider.get()))) return hr;
+  com_ptr<IShellBrowser> browser;
+  hr = provider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, browser.put_void());
+  if (FAILED(hr = checked(hr, browser.get()))) return hr;
+  com_ptr<IShellView> view;
+  hr = browser->QueryActiveShellView(view.put());
+  if (FAILED(hr = checked(hr, view.get()))) return hr;
+  com_ptr<IDispatch> background;
+  hr = view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, background.put_void());
+  if (FAILED(hr = checked(hr, background.get()))) return hr;
+  com_ptr<IShellFolderViewDual> folder_view;
+  hr = background->QueryInterface(IID_IShellFolderViewDual, folder_view.put_void());
+  if (FAILED(hr = checked(hr, folder_view.get()))) return hr;
+  com_ptr<IDispatch> application;
+  hr = folder_view->get_Application(application.put());
+  if (FAILED(hr = checked(hr, application.get()))) return hr;
+  com_ptr<IShellDispatch2> shell;
+  hr = application->QueryInterface(IID_IShellDispatch2, shell.put_void());
+  if (FAILED(hr = checked(hr, shell.get()))) return hr;
+
+  const unique_bstr file = make_bstr(to_wide(spec.file));
+  const unique_bstr args_text = make_bstr(to_wide(spec.params));
+  const unique_bstr dir_text = make_bstr(spec.cwd ? to_wide(*spec.cwd) : std::wstring());
+  const unique_bstr operation_text = make_bstr(L"open");
+  if (!file || !args_text || !dir_text || !operation_text) return E_OUTOFMEMORY;
+  VARIANT args;
+  VariantInit(&args);
+  args.vt = VT_BSTR;
+  args.bstrVal = args_text.get();
+  VARIANT dir;
+  VariantInit(&dir);
+  dir.vt = VT_BSTR;
+  dir.bstrVal = dir_text.get();
+  VARIANT operation;
+  VariantInit(&operation);
+  operation.vt = VT_BSTR;
+  operation.bstrVal = operation_text.get();
+  VARIANT show;
+  VariantInit(&show);
+  show.vt = VT_I4;
+  show.lVal = SW_SHOWNORMAL;
+  // The BSTRs stay owned by their Bstr holders; the VARIANTs only borrow them.
+  return shell->ShellExecute(file.get(), args, dir, operation, show);
+}
+
+std::optional<bool> own_process_elevated() {
+  unique_handle token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put())) return std::nullopt;
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  if (!GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size)) {
+    return std::nullopt;
+  }
+  return elevation.TokenIsElevated != 0;
+}
+
+corvella::Status start_spec(const LaunchSpec& spec, bool admin) {
+  if (admin) return shell_execute(spec, true);
+  // Asked afresh for every start. An elevated program must not hand its rights to what it
+  // starts; only when the desktop shell cannot start it does the plain road run (elevated).
+  if (own_process_elevated().value_or(false) && SUCCEEDED(shell_execute_unelevated(spec))) {
+    return {};
+  }
+  return shell_execute(spec, false);
+}
+
+std::optional<std::string> default_browser() {
+  wchar_t buffer[1024] = {};
+  DWORD size = 1024;
+  const HRESULT hr = AssocQueryStringW(ASSOCF_IS_PROTOCOL, ASSOCSTR_EXECUTABLE, L"http", nullptr,
+                                       buffer, &size);
+  if (FAILED(hr)) return std::nullopt;
+  std::string path = to_utf8_until_nul(std::wstring_view(buffer, 1024));
+  if (path.empty()) return std::nullopt;
+  return path;
+}
+
+}  // namespace corvella::win

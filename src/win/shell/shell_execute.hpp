@@ -1,0 +1,34 @@
+#pragma once
+// Starting programs, documents and URLs through the Windows shell.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "base/result.hpp"
+#include "desktop/desktop.hpp"
+
+namespace corvella::win {
+
+// ShellExecuteW with the verb "runas" or "open", SW_SHOWNORMAL. A result of 32 or less becomes
+// its text ("not found", "administrator access was declined", ...).
+corvella::Status shell_execute(const LaunchSpec& spec, bool runas);
+
+// Asks the desktop shell (Explorer) to start the program, so that it runs with the desktop's
+// rights instead of this process's. S_OK, or the HRESULT of the step that failed (Wine has no
+// shell windows: REGDB_E_CLASSNOTREG at the first step).
+HRESULT shell_execute_unelevated(const LaunchSpec& spec);
+
+// The elevation rule of every start: admin items through "runas" only; otherwise, when this
+// program runs elevated, first through the desktop shell, and on any failure of that road
+// through a plain ShellExecuteW.
+corvella::Status start_spec(const LaunchSpec& spec, bool admin);
+
+// The full path of the program registered for the "http" protocol; none on any failure.
+std::optional<std::string> default_browser();
+
+// Whether this process runs elevated; none when its token cannot be read.
+std::optional<bool> own_process_elevated();
+
+}  // namespace corvella::win
