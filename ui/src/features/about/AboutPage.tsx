@@ -4,8 +4,9 @@ import type { AppInfo } from '../../model/records.ts';
 import { Icon } from '../../widgets/Icon.tsx';
 import { Spinner } from '../../widgets/Spinner.tsx';
 
+// The same sentence as the description of the program's built-in configuration.
 export const PRODUCT_DESCRIPTION =
-  'Saves the windows of your desktop as workspaces and puts them back where they were.';
+  'Save and restore your window workspaces from the tray.';
 
 export function AboutPage({ appInfo, onRestartAsAdmin }: { appInfo: AppInfo | null; onRestartAsAdmin: () => Promise<void> }) {
   const [restarting, setRestarting] = useState(false);
