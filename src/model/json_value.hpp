@@ -17,20 +17,31 @@
 
 namespace corvella {
 
+struct JsonMember;
+
 class JsonValue {
  public:
   enum class Type : std::uint8_t { Null, Bool, UInt, Int, Float, String, Array, Object };
-  using Member = std::pair<std::string, JsonValue>;
+  using Member = JsonMember;  // .first is the key, .second the value
 
-  JsonValue() = default;
+  // Defined below, where JsonMember is complete.
+  JsonValue();
+  ~JsonValue();
+  JsonValue(const JsonValue&);
+  JsonValue(JsonValue&&) noexcept;
+  JsonValue& operator=(const JsonValue&);
+  JsonValue& operator=(JsonValue&&) noexcept;
+
   static JsonValue boolean(bool b);
   static JsonValue uint(std::uint64_t u);
   static JsonValue negative(std::int64_t i);  // only for values below 0
   static JsonValue number(double f);
   static JsonValue string(std::string s);
-  static JsonValue array(std::vector<JsonValue> elements = {});
+  static JsonValue array();
+  static JsonValue array(std::vector<JsonValue> elements);
   // Members are kept as given; parse_json_value sorts and deduplicates its own objects.
-  static JsonValue object(std::vector<Member> members = {});
+  static JsonValue object();
+  static JsonValue object(std::vector<Member> members);
 
   Type type() const { return type_; }
   bool is_null() const { return type_ == Type::Null; }
@@ -55,7 +66,7 @@ class JsonValue {
   // The first member with this key, or null.
   const JsonValue* find(std::string_view key) const;
 
-  friend bool operator==(const JsonValue&, const JsonValue&) = default;
+  friend bool operator==(const JsonValue&, const JsonValue&);
 
  private:
   Type type_ = Type::Null;
@@ -67,6 +78,23 @@ class JsonValue {
   std::vector<JsonValue> elements_;
   std::vector<Member> members_;
 };
+
+struct JsonMember {
+  JsonMember() = default;
+  JsonMember(std::string key, JsonValue value) : first(std::move(key)), second(std::move(value)) {}
+  std::string first;
+  JsonValue second;
+  friend bool operator==(const JsonMember& a, const JsonMember& b) {
+    return a.first == b.first && a.second == b.second;
+  }
+};
+
+inline JsonValue::JsonValue() = default;
+inline JsonValue::~JsonValue() = default;
+inline JsonValue::JsonValue(const JsonValue&) = default;
+inline JsonValue::JsonValue(JsonValue&&) noexcept = default;
+inline JsonValue& JsonValue::operator=(const JsonValue&) = default;
+inline JsonValue& JsonValue::operator=(JsonValue&&) noexcept = default;
 
 // Parses one JSON text (RFC 8259) into a value. Failures read like the workspaces file's:
 // the message and " at line {} column {}".
