@@ -99,8 +99,10 @@ export function WorkspaceView(p: WorkspaceViewProps) {
     setEdit((e) => ({ ...e, local: e.local.map((it, i) => (i === index ? item : it)) }));
 
   // Save reads the state of this drawing; Ctrl+S calls the latest one through a ref.
+  const saveRunning = useRef(false);
   const save = async () => {
-    if (!dirty || saving) return;
+    // The ref, not the state: two Ctrl+S in one frame must not send two saves.
+    if (!dirty || saveRunning.current) return;
     if (problems > 0) {
       setShowErrors(true);
       const bad = firstBadItem(localItems);
@@ -114,11 +116,13 @@ export function WorkspaceView(p: WorkspaceViewProps) {
       }
       return;
     }
+    saveRunning.current = true;
     setSaving(true);
     const sent = localItems;
     setEdit((e) => ({ ...e, justSaved: sent }));
     const ok = await p.onSave({ ...working, items: sortIntoGroups(monitors, sent) });
     setEdit((e) => endSave(e, ok));
+    saveRunning.current = false;
     setSaving(false);
     setShowErrors(false);
   };
