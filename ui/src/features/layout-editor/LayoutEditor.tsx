@@ -264,7 +264,7 @@ export function LayoutEditor({ monitors, items, currentMonitorIds, onChange }: L
                     <label key={s.value} className={item.placement.state === s.value ? 'segment chosen' : 'segment'}>
                       <input
                         type="radio"
-                        name={`${ids}-window-state`}
+                        name="window-state"
                         value={s.value}
                         checked={item.placement.state === s.value}
                         onChange={() => onChange(selected, setWindowState(item, s.value))}
