@@ -183,7 +183,10 @@ void write_json(JsonWriter& w, const Workspace& ws) {
 
 std::string config_to_pretty_json(const Config& config) {
   std::string out;
-  out.reserve(4096);
+  // About what the file takes, so that the text grows once or twice at most.
+  std::size_t items = 0;
+  for (const auto& ws : config.workspaces) items += ws.items.size() + ws.monitors.size();
+  out.reserve(256 + config.workspaces.size() * 512 + items * 640);
   JsonWriter w(out, JsonWriter::Layout::Pretty);
   w.begin_object();
   w.key("version");

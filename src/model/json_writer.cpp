@@ -83,6 +83,12 @@ void append_json_double(std::string& out, double d) {
 }
 
 void JsonWriter::newline_indent(std::size_t level) {
+  static constexpr std::string_view kSpaces =
+      "\n                                                                ";
+  if (level * 2 < kSpaces.size()) {
+    out_.append(kSpaces.data(), level * 2 + 1);
+    return;
+  }
   out_.push_back('\n');
   out_.append(level * 2, ' ');
 }
@@ -94,7 +100,7 @@ void JsonWriter::before_value() {
   }
   if (first_.empty()) return;  // the document's own value
   if (first_.back()) {
-    first_.back() = false;
+    first_.back() = 0;
   } else {
     out_.push_back(',');
   }
@@ -111,7 +117,7 @@ void JsonWriter::key(std::string_view k) {
 void JsonWriter::open(char c) {
   before_value();
   out_.push_back(c);
-  first_.push_back(true);
+  first_.push_back(1);
 }
 
 void JsonWriter::close(char c) {

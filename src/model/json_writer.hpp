@@ -72,8 +72,8 @@ class JsonWriter {
   std::string& out_;
   bool pretty_;
   bool after_key_ = false;
-  // One entry per open array or object: true until its first member or element.
-  std::vector<bool> first_;
+  // One entry per open array or object: 1 until its first member or element.
+  std::vector<unsigned char> first_;
 };
 
 }  // namespace corvella
