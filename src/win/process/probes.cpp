@@ -14,8 +14,6 @@
 #include "win/base/owners.hpp"
 #include "win/base/text.hpp"
 
-// mingw-w64 exports PropVariantToBSTR from libpropsys.a but does not declare it.
-extern "C" HRESULT WINAPI PropVariantToBSTR(REFPROPVARIANT propvar, BSTR* pbstrOut);
 
 namespace corvella::win {
 
@@ -27,6 +25,20 @@ constexpr ULONG kProcessCommandLineInformation = 60;
 // PKEY_AppUserModel_ID.
 constexpr PROPERTYKEY kAppUserModelId = {
     {0x9F4C2855, 0x9F79, 0x4B39, {0xA8, 0xD0, 0xE1, 0xD4, 0x2D, 0xE1, 0xD5, 0xF3}}, 5};
+
+// Both are looked up at run time: SHGetPropertyStoreForWindow is a shell32 export that the
+// import libraries tie to propsys.dll (where Wine aborts the process on the call), and
+// mingw-w64 does not declare PropVariantToBSTR. A missing export counts as a failing call.
+using GetPropertyStoreForWindow = HRESULT(WINAPI*)(HWND, REFIID, void**);
+using PropVariantToBstr = HRESULT(WINAPI*)(REFPROPVARIANT, BSTR*);
+
+template <class F>
+F export_of(const wchar_t* dll, const char* name) {
+  HMODULE module = GetModuleHandleW(dll);
+  if (!module) module = LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name)))
+                : nullptr;
+}
 
 std::optional<std::uint32_t> exit_code(HANDLE process) {
   DWORD code = 0;
@@ -69,8 +81,11 @@ ProcessElevation process_elevation(DWORD pid) {
 }
 
 std::optional<std::string> window_app_id(HWND window) {
+  static const auto get_store =
+      export_of<GetPropertyStoreForWindow>(L"shell32.dll", "SHGetPropertyStoreForWindow");
+  static const auto to_bstr = export_of<PropVariantToBstr>(L"propsys.dll", "PropVariantToBSTR");
   com_ptr<IPropertyStore> store;
-  if (FAILED(SHGetPropertyStoreForWindow(window, IID_IPropertyStore, store.put_void()))) {
+  if (!get_store || FAILED(get_store(window, IID_IPropertyStore, store.put_void()))) {
     return std::nullopt;
   }
   PROPVARIANT value;
@@ -78,7 +93,7 @@ std::optional<std::string> window_app_id(HWND window) {
   scope_exit clear([&] { PropVariantClear(&value); });
   if (FAILED(store->GetValue(kAppUserModelId, &value))) return std::nullopt;
   unique_bstr text;
-  if (FAILED(PropVariantToBSTR(value, text.put()))) text.reset();
+  if (!to_bstr || FAILED(to_bstr(value, text.put()))) text.reset();
   const std::string decoded =
       text ? to_utf8(std::wstring_view(text.get(), SysStringLen(text.get()))) : std::string();
   const std::string_view trimmed = trim_white_space(decoded);
