@@ -9,12 +9,9 @@
 #include "commands/answers.hpp"
 #include "commands/args.hpp"
 #include "model/json_write.hpp"
+#include "restore/launch.hpp"
 
 namespace corvella::commands {
-
-std::string workspace_not_found(std::string_view id) {
-  return fmt::format("Workspace '{}' not found", id);
-}
 
 namespace {
 
@@ -90,17 +87,8 @@ Answer set_settings(CommandContext& c, const CallArgs& args) {
 Answer update_from_screen(CommandContext& c, const CallArgs& args) {
   Result<std::string> id = args.text("id");
   if (!id) return fail(id.error().message);
-  std::optional<Workspace> found = c.state.read([&](const Config& config) {
-    std::optional<Workspace> copy;
-    for (const Workspace& w : config.workspaces) {
-      if (w.id == *id) {
-        copy = w;
-        break;
-      }
-    }
-    return copy;
-  });
-  if (!found) return fail(workspace_not_found(*id));
+  Result<Workspace> found = find_workspace(c.state, *id);
+  if (!found) return fail(found.error().message);
   Result<Workspace> refreshed = c.runtime.run_blocking(
       [&c, w = std::move(*found)] { return c.desktop.update_workspace_from_screen(w); });
   if (!refreshed) return fail(refreshed.error().message);

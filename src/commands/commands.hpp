@@ -23,8 +23,8 @@
 
 namespace corvella::commands {
 
-// The failure texts of their own (the store's refusal and save texts come from AppState).
-std::string workspace_not_found(std::string_view id);  // "Workspace '{}' not found"
+// The store's refusal and save texts come from AppState, "Workspace '{}' not found" from the
+// launch entry's find_workspace.
 inline constexpr std::string_view kAdminDeclined = "Administrator access was declined";
 // What `restart_as_admin` hands the elevated instance.
 inline constexpr std::string_view kRestartParameters = "--capture --replace --elevated";

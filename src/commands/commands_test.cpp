@@ -124,7 +124,7 @@ class FakeWork final : public DesktopWork {
     return out;
   }
   Result<LaunchSummary> launch_workspace(const std::string& id) override {
-    if (id != "known") return fail(workspace_not_found(id));
+    if (id != "known") return fail("Workspace '" + id + "' not found");
     return summary;
   }
   std::vector<Monitor> enum_monitors() override { return monitors; }

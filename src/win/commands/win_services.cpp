@@ -1,0 +1,26 @@
+#include "win/commands/win_services.hpp"
+
+#include "restore/restore.hpp"
+#include "win/base/owners.hpp"
+#include "win/capture/capture_entry.hpp"
+#include "win/commands/display_settings.hpp"
+
+namespace corvella::win {
+
+Status WinCommandServices::open_display_settings() { return win::open_display_settings(); }
+
+CaptureResult WinCommandServices::capture_desktop() {
+  return capture_desktop_in_apartment(desktop_);
+}
+
+Workspace WinCommandServices::update_workspace_from_screen(const Workspace& workspace) {
+  // The Explorer listing of the refresh needs COM on this blocking thread.
+  com_apartment com;
+  return corvella::update_workspace_from_screen(desktop_, workspace);
+}
+
+Result<LaunchSummary> WinCommandServices::launch_workspace(const std::string& id) {
+  return corvella::launch_workspace(shell_.state(), id, launch_);
+}
+
+}  // namespace corvella::win
