@@ -16,6 +16,8 @@ export default defineConfig({
     modulePreload: { polyfill: false },
     sourcemap: false,
     reportCompressedSize: false,
+    // One script module by design; its size is no surprise.
+    chunkSizeWarningLimit: 2048,
     rollupOptions: {
       output: {
         codeSplitting: false,

@@ -38,6 +38,24 @@ function vitest(name, extra) {
   if (!ok || failures > 0) failed = true;
 }
 
+// Lint: one count per file, failed when it has an error (warnings are shown, not counted).
+{
+  const out = join(work, 'lint.json');
+  run('npx', ['eslint', '.', '--format', 'json', '--output-file', out]);
+  let files;
+  try {
+    files = JSON.parse(readFileSync(out, 'utf8'));
+  } catch {
+    files = [{ errorCount: 1, filePath: 'eslint did not run', messages: [] }];
+  }
+  const bad = files.filter((f) => f.errorCount > 0);
+  for (const f of files) {
+    for (const m of f.messages) console.log(`${f.filePath}:${m.line}:${m.column} ${m.severity === 2 ? 'error' : 'warning'} ${m.message} (${m.ruleId})`);
+  }
+  record('page-lint', files.length - bad.length, bad.length);
+  if (bad.length > 0) failed = true;
+}
+
 const built = run('npm', ['run', '--silent', 'build']);
 record('page-build', built ? 1 : 0, built ? 0 : 1);
 if (!built) failed = true;
