@@ -56,6 +56,11 @@ function vitest(name, extra) {
   if (bad.length > 0) failed = true;
 }
 
+// The build checks the page's own types; this checks the tests, fake host and tools too.
+const typed = run('npx', ['tsc', '-p', 'tsconfig.json', '--noEmit']);
+record('page-typecheck', typed ? 1 : 0, typed ? 0 : 1);
+if (!typed) failed = true;
+
 const built = run('npm', ['run', '--silent', 'build']);
 record('page-build', built ? 1 : 0, built ? 0 : 1);
 if (!built) failed = true;
