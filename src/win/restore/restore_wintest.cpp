@@ -1,0 +1,257 @@
+// The restore for real under Wine: the test window program and notepad.exe are launched,
+// taken over, started, waited for, placed, stacked and focused; a clean launch closes and
+// restarts; the refresh reads back where the windows are. Wine's work area equals the monitor
+// bounds, so rcNormalPosition equals the screen rectangle here.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "restore/restore.hpp"
+#include "win/base/text.hpp"
+#include "win/restore/live_desktop.hpp"
+#include "winapps/testwin_client.hpp"
+
+namespace corvella::win {
+namespace {
+
+using corvella::testing::TestWin;
+
+constexpr const char* kNotepad = R"(C:\windows\system32\notepad.exe)";
+
+RECT normal_rect(HWND h) {
+  WINDOWPLACEMENT p{};
+  p.length = sizeof p;
+  GetWindowPlacement(h, &p);
+  return p.rcNormalPosition;
+}
+
+RECT restored_rect(HWND h) {
+  ShowWindow(h, SW_RESTORE);
+  RECT r{};
+  GetWindowRect(h, &r);
+  return r;
+}
+
+// Position of a window in the z-order, walking GetWindow(GW_HWNDNEXT) from the top.
+int z_rank(HWND h) {
+  int rank = 0;
+  for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT), ++rank) {
+    if (w == h) return rank;
+  }
+  return -1;
+}
+
+const WindowInfo* listed(const std::vector<WindowInfo>& windows, HWND h) {
+  for (const WindowInfo& w : windows) {
+    if (w.hwnd == to_handle(h)) return &w;
+  }
+  return nullptr;
+}
+
+std::vector<HWND> windows_of_class(const wchar_t* cls) {
+  std::vector<HWND> out;
+  for (HWND h : top_level_windows()) {
+    wchar_t name[64] = {};
+    GetClassNameW(h, name, 64);
+    if (std::wstring_view(name) == cls) out.push_back(h);
+  }
+  return out;
+}
+
+void close_all_of_class(const wchar_t* cls) {
+  for (HWND h : windows_of_class(cls)) PostMessageW(h, WM_CLOSE, 0, 0);
+  for (int i = 0; i < 100 && !windows_of_class(cls).empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+Item app(std::string exe, std::string title_match, Rect rect, std::uint32_t z) {
+  Item i{Item::App{std::move(exe), "", std::move(title_match)}, {}};
+  i.placement.rect = rect;
+  i.placement.z = z;
+  return i;
+}
+
+class RealRestore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    close_all_of_class(L"Notepad");
+    monitors = desktop.monitors();
+    ASSERT_FALSE(monitors.empty());
+    options.poll_ms = 100;
+    options.close_timeout_ms = 3000;
+  }
+  void TearDown() override {
+    close_all_of_class(L"Notepad");
+    CoUninitialize();
+  }
+  // The image path of a window as the listing reads it: what an app item stores.
+  std::string exe_of(HWND h) {
+    const auto windows = desktop.windows();
+    const WindowInfo* w = listed(windows, h);
+    return w ? w->exe : std::string();
+  }
+  Workspace workspace(std::vector<Item> items) {
+    Workspace ws;
+    ws.id = "real";
+    ws.name = "Real";
+    ws.monitors = monitors;
+    for (Item& i : items) i.placement.monitor = monitors.front().id;
+    ws.items = std::move(items);
+    return ws;
+  }
+  LaunchSummary restore(const Workspace& ws) {
+    ProbeCache cache;
+    return restore_workspace(desktop, ws, cache, options);
+  }
+
+  LiveDesktop desktop;
+  std::vector<Monitor> monitors;
+  RestoreOptions options;
+};
+
+TEST_F(RealRestore, ReusesMovesStartsWaitsPlacesStacksAndFocuses) {
+  std::string error;
+  auto open = TestWin::start({"--window", "--title", "Restore A", "--rect", "50,60,300,200",
+                              "--window", "--title", "Restore B", "--rect", "70,80,300,200"},
+                             &error);
+  ASSERT_TRUE(open) << error;
+  const std::string testwin = exe_of(open->windows[0]);
+  ASSERT_FALSE(testwin.empty());
+  const Rect origin{monitors.front().bounds.x, monitors.front().bounds.y, 0, 0};
+
+  Item a = app(testwin, "Restore A", {200, 150, 500, 400}, 2);
+  Item b = app(testwin, "Restore B", {220, 170, 400, 300}, 1);
+  b.placement.state = WindowState::Minimized;
+  Item n = app(kNotepad, "", {300, 200, 600, 450}, 0);
+  n.placement.state = WindowState::Maximized;
+  n.placement.focused = true;
+  const LaunchSummary s = restore(workspace({a, b, n}));
+
+  EXPECT_EQ(s.placed, 3u);
+  EXPECT_EQ(s.launched, 1u);
+  EXPECT_TRUE(s.failed.empty()) << s.failed.front();
+  EXPECT_TRUE(s.skipped.empty());
+
+  const RECT ra = normal_rect(open->windows[0]);
+  EXPECT_EQ(ra.left, origin.x + 200);
+  EXPECT_EQ(ra.top, origin.y + 150);
+  EXPECT_EQ(ra.right - ra.left, 500);
+  EXPECT_EQ(ra.bottom - ra.top, 400);
+  EXPECT_FALSE(IsIconic(open->windows[0]));
+  EXPECT_TRUE(IsIconic(open->windows[1]));
+
+  const auto notepads = windows_of_class(L"Notepad");
+  ASSERT_EQ(notepads.size(), 1u);
+  const HWND np = notepads[0];
+  EXPECT_TRUE(IsZoomed(np));
+
+  // z 0 on top: notepad, then B, then A.
+  EXPECT_LT(z_rank(np), z_rank(open->windows[1]));
+  EXPECT_LT(z_rank(open->windows[1]), z_rank(open->windows[0]));
+  EXPECT_EQ(GetForegroundWindow(), np);
+
+  // The rectangle a maximized or minimized window returns to is the saved one. (Wine cannot
+  // read another process's placement, so the windows are restored and their rectangles read.)
+  const RECT rb = restored_rect(open->windows[1]);
+  EXPECT_EQ(rb.left, origin.x + 220);
+  EXPECT_EQ(rb.right - rb.left, 400);
+  const RECT rn = restored_rect(np);
+  EXPECT_EQ(rn.left, origin.x + 300);
+  EXPECT_EQ(rn.top, origin.y + 200);
+  EXPECT_EQ(rn.right - rn.left, 600);
+  EXPECT_EQ(rn.bottom - rn.top, 450);
+
+  // A second launch of the same workspace takes everything over and starts nothing, and puts
+  // the windows back in their saved states.
+  const LaunchSummary again = restore(workspace({a, b, n}));
+  EXPECT_EQ(again.placed, 3u);
+  EXPECT_EQ(again.launched, 0u);
+  EXPECT_EQ(windows_of_class(L"Notepad").size(), 1u);
+  EXPECT_TRUE(IsZoomed(np));
+  EXPECT_TRUE(IsIconic(open->windows[1]));
+}
+
+TEST_F(RealRestore, SavedNotTopmostWindowLosesAlwaysOnTop) {
+  std::string error;
+  auto open = TestWin::start({"--window", "--title", "Topmost now", "--exstyle", "8"}, &error);
+  ASSERT_TRUE(open) << error;
+  ASSERT_TRUE(GetWindowLongW(open->windows[0], GWL_EXSTYLE) & WS_EX_TOPMOST);
+  const LaunchSummary s =
+      restore(workspace({app(exe_of(open->windows[0]), "Topmost now", {10, 10, 300, 200}, 0)}));
+  EXPECT_EQ(s.placed, 1u);
+  EXPECT_FALSE(GetWindowLongW(open->windows[0], GWL_EXSTYLE) & WS_EX_TOPMOST);
+}
+
+TEST_F(RealRestore, CleanLaunchClosesAndRestartsOrReportsAWindowThatStays) {
+  std::string error;
+  auto open = TestWin::start({"--window", "--title", "Clean me"}, &error);
+  ASSERT_TRUE(open) << error;
+  const std::string testwin = exe_of(open->windows[0]);
+  options.launch.clean_launch = true;
+  Item again{Item::App{testwin, "--window --title \"Clean me again\"", std::string("Clean me")}, {}};
+  again.placement.rect = {123, 111, 333, 222};
+  const LaunchSummary s = restore(workspace({again}));
+
+  EXPECT_TRUE(open->wait_exit(5000)) << "the old window got no WM_CLOSE";
+  EXPECT_EQ(s.placed, 1u);
+  EXPECT_EQ(s.launched, 1u);
+  EXPECT_TRUE(s.failed.empty()) << s.failed.front();
+  const HWND restarted = FindWindowW(L"CorvellaTestWindow", L"Clean me again");
+  ASSERT_NE(restarted, nullptr);
+  const RECT r = normal_rect(restarted);
+  EXPECT_EQ(r.right - r.left, 333);
+  EXPECT_EQ(r.bottom - r.top, 222);
+  PostMessageW(restarted, WM_CLOSE, 0, 0);
+
+  auto stubborn = TestWin::start({"--window", "--title", "Stay", "--ignore-close"}, &error);
+  ASSERT_TRUE(stubborn) << error;
+  options.close_timeout_ms = 500;
+  const LaunchSummary stays =
+      restore(workspace({app(exe_of(stubborn->windows[0]), "Stay", {0, 0, 100, 100}, 0)}));
+  EXPECT_EQ(stays.skipped,
+            std::vector<std::string>{"testwin.exe: still open after asking it to close"});
+  EXPECT_EQ(stays.placed, 0u);
+  EXPECT_TRUE(stays.failed.empty());
+}
+
+TEST_F(RealRestore, RefreshReadsBackWhereWindowsAreNow) {
+  std::string error;
+  auto open = TestWin::start({"--window", "--title", "Refresh A", "--window", "--title",
+                              "Refresh B"},
+                             &error);
+  ASSERT_TRUE(open) << error;
+  const std::string testwin = exe_of(open->windows[0]);
+  ASSERT_EQ(open->command("pos 0 210 220 430 340"), "ok");
+  ASSERT_EQ(open->command("show 1 max"), "ok");
+  ASSERT_TRUE(IsZoomed(open->windows[1]));
+  SetWindowPos(open->windows[1], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  SetWindowPos(open->windows[0], open->windows[1], 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+
+  Item a = app(testwin, "Refresh A", {0, 0, 1, 1}, 9);
+  Item b = app(testwin, "Refresh B", {0, 0, 1, 1}, 9);
+  Item gone = app(R"(C:\not\running.exe)", "", {5, 6, 7, 8}, 4);
+  const Workspace got = update_workspace_from_screen(desktop, workspace({a, b, gone}));
+
+  const Monitor& m = monitors.front();
+  const Placement& pa = got.items[0].placement;
+  EXPECT_EQ(pa.rect, (Rect{210 - m.bounds.x, 220 - m.bounds.y, 430, 340}));
+  EXPECT_EQ(pa.state, WindowState::Normal);
+  EXPECT_EQ(pa.z, 1u);
+  const Placement& pb = got.items[1].placement;
+  // Its state is not asserted: Wine's GetWindowPlacement of another process's window answers
+  // SW_SHOWNORMAL for a maximized one; the listing's state rule is tested natively.
+  EXPECT_EQ(pb.z, 0u);
+  EXPECT_EQ(got.items[2].placement.rect, (Rect{5, 6, 7, 8}));
+  EXPECT_EQ(got.monitors, monitors);
+}
+
+}  // namespace
+}  // namespace corvella::win
