@@ -12,6 +12,7 @@
 //   title N TEXT           sets window N's title
 //   pos N X Y W H          SetWindowPos of window N (no z change)
 //   show N max|min|normal  ShowWindow of window N
+//   front N                SetForegroundWindow of window N (from this process)
 
 #include <windows.h>
 
@@ -105,6 +106,8 @@ void run_command(const std::string& line) {
     if (std::sscanf(args.c_str(), "%d %d %d %d", &x, &y, &w, &h) != 4) return say("error args");
     say(SetWindowPos(hwnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE) ? "ok"
                                                                                 : "error pos");
+  } else if (v == "front") {
+    say(SetForegroundWindow(hwnd) ? "ok" : "error front");
   } else if (v == "show") {
     ShowWindow(hwnd, show_of(widen(args)));
     say("ok");
