@@ -1,0 +1,252 @@
+// The program as two real processes under Wine: single instance, --replace, --hidden, the
+// tray icon, start-with-Windows, and the close of the page's socket.
+
+// Asio before <windows.h>: it needs winsock2.h first.
+#include "runtime/asio.hpp"
+
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "win/base/owners.hpp"
+#include "win/base/text.hpp"
+#include "win/platform/autostart.hpp"
+#include "win/platform/startup.hpp"
+
+namespace corvella::win {
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = net::ip::tcp;
+using namespace std::chrono_literals;
+
+// Waits for `condition`, checking every 50 ms, for at most `limit`.
+template <class F>
+bool wait_for(F condition, std::chrono::milliseconds limit = 20s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+// A path of the build tree (a Linux path) as Wine sees it.
+std::wstring wine_path(std::string_view linux_path) {
+  std::wstring p = L"Z:" + to_wide(linux_path);
+  for (auto& c : p)
+    if (c == L'/') c = L'\\';
+  return p;
+}
+
+bool show_event_exists() {
+  unique_handle e(OpenEventW(SYNCHRONIZE, FALSE, kShowEventName));
+  return static_cast<bool>(e);
+}
+
+// A folder of its own for each test: the program's APPDATA and the probe's file.
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(show_event_exists()) << "another instance is running";
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    folder_ = std::filesystem::path(temp) /
+              ("corvella-shell-" + std::to_string(GetCurrentProcessId()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_ / "Corvella");
+    probe_file_ = folder_ / "pages.txt";
+  }
+  void TearDown() override {
+    for (auto& p : processes_) {
+      if (WaitForSingleObject(p.get(), 0) == WAIT_TIMEOUT) TerminateProcess(p.get(), 9);
+      WaitForSingleObject(p.get(), 5000);
+    }
+    processes_.clear();
+    wait_for([] { return !show_event_exists(); }, 5s);
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  HANDLE start(const std::wstring& args) {
+    std::wstring exe = wine_path(CORVELLA_EXE);
+    std::wstring line = L"\"" + exe + L"\" " + args;
+    // The child's environment: this one plus the test's own variables.
+    SetEnvironmentVariableW(L"APPDATA", folder_.wstring().c_str());
+    SetEnvironmentVariableW(L"CORVELLA_SHOW_PAGE_WITH", wine_path(PAGE_PROBE_EXE).c_str());
+    SetEnvironmentVariableW(L"CORVELLA_PAGE_PROBE_FILE", probe_file_.wstring().c_str());
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &si, &pi)) {
+      ADD_FAILURE() << "CreateProcessW failed: " << GetLastError();
+      return nullptr;
+    }
+    CloseHandle(pi.hThread);
+    processes_.emplace_back(pi.hProcess);
+    return pi.hProcess;
+  }
+
+  static std::optional<DWORD> exit_code(HANDLE process, std::chrono::milliseconds limit = 20s) {
+    if (WaitForSingleObject(process, static_cast<DWORD>(limit.count())) != WAIT_OBJECT_0) {
+      return std::nullopt;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    return code;
+  }
+
+  std::vector<std::string> pages() const {
+    std::vector<std::string> lines;
+    std::ifstream in(probe_file_);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  static bool tray_icon_exists() {
+    // Without a system tray on the X display, Wine shows icons in a window of its own, made
+    // shown while it holds at least one icon.
+    HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
+    return tray != nullptr && IsWindowVisible(tray);
+  }
+
+  std::filesystem::path folder_, probe_file_;
+  std::vector<unique_handle> processes_;
+};
+
+TEST_F(ProgramTest, ASecondStartShowsTheFirstAndEndsWithCodeZero) {
+  HANDLE first = start(L"--hidden");
+  ASSERT_TRUE(wait_for(show_event_exists));
+  EXPECT_TRUE(pages().empty());  // hidden: no page shown at start
+  HANDLE second = start(L"--capture");
+  EXPECT_EQ(exit_code(second), std::optional<DWORD>(0));
+  // The first instance showed its page: the program that shows it got the address.
+  ASSERT_TRUE(wait_for([&] { return !pages().empty(); }));
+  EXPECT_EQ(pages()[0].rfind("http://127.0.0.1:", 0), 0u);
+  EXPECT_EQ(WaitForSingleObject(first, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+}
+
+TEST_F(ProgramTest, HiddenOpensNoPageAndTheTrayIconExists) {
+  ASSERT_FALSE(tray_icon_exists());
+  start(L"--hidden");
+  ASSERT_TRUE(wait_for(show_event_exists));
+  EXPECT_TRUE(wait_for(tray_icon_exists));
+  EXPECT_TRUE(pages().empty());
+}
+
+TEST_F(ProgramTest, ReplaceWaitsForThePreviousInstanceToGo) {
+  HANDLE first = start(L"--hidden");
+  ASSERT_TRUE(wait_for(show_event_exists));
+  HANDLE second = start(L"--replace --hidden");
+  // While the first runs, the second waits instead of signalling it and ending.
+  EXPECT_EQ(WaitForSingleObject(second, 1500), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_TRUE(pages().empty());
+  TerminateProcess(first, 0);
+  WaitForSingleObject(first, 5000);
+  // The second takes over the name and keeps running.
+  EXPECT_TRUE(wait_for(show_event_exists));
+  EXPECT_EQ(WaitForSingleObject(second, 500), static_cast<DWORD>(WAIT_TIMEOUT));
+}
+
+struct PageSocket {
+  net::io_context io;
+  websocket::stream<tcp::socket> ws{io};
+};
+
+// Opens the page's socket as the page does, from the address the probe was given.
+std::unique_ptr<PageSocket> open_page(const std::string& address) {
+  // http://127.0.0.1:{port}/#{token}
+  const auto colon = address.find(':', 7);
+  const auto slash = address.find('/', colon);
+  const std::string port = address.substr(colon + 1, slash - colon - 1);
+  const std::string token = address.substr(address.find('#') + 1);
+  auto s = std::make_unique<PageSocket>();
+  s->ws.next_layer().connect(
+      {net::ip::make_address("127.0.0.1"), static_cast<unsigned short>(std::stoi(port))});
+  s->ws.set_option(websocket::stream_base::decorator([port](websocket::request_type& r) {
+    r.set(beast::http::field::origin, "http://127.0.0.1:" + port);
+  }));
+  s->ws.handshake("127.0.0.1:" + port, "/bridge");
+  s->ws.write(net::buffer(R"({"token":")" + token + R"("})"));
+  s->ws.write(net::buffer(std::string(R"({"id":1,"invoke":"take_startup_capture","args":{}})")));
+  beast::flat_buffer b;
+  s->ws.read(b);
+  EXPECT_EQ(beast::buffers_to_string(b.data()), R"({"id":1,"ok":false})");
+  return s;
+}
+
+TEST_F(ProgramTest, ClosingThePageWithTheTrayActionKeepsTheProgramRunning) {
+  HANDLE program = start(L"");
+  ASSERT_TRUE(wait_for([&] { return !pages().empty(); }));
+  auto page = open_page(pages()[0]);
+  page->ws.close(websocket::close_code::normal);
+  page.reset();
+  // The close is taken after a short grace (a reload reconnects at once); still running
+  // well after it.
+  EXPECT_EQ(WaitForSingleObject(program, 4000), static_cast<DWORD>(WAIT_TIMEOUT));
+}
+
+TEST_F(ProgramTest, ClosingThePageWithTheQuitActionEndsWithCodeZero) {
+  std::ofstream(folder_ / "Corvella" / "workspaces.json")
+      << R"({"version":1,"settings":{"closeAction":"quit"},"workspaces":[]})";
+  HANDLE program = start(L"");
+  ASSERT_TRUE(wait_for([&] { return !pages().empty(); }));
+  auto page = open_page(pages()[0]);
+  page->ws.close(websocket::close_code::normal);
+  page.reset();
+  EXPECT_EQ(exit_code(program), std::optional<DWORD>(0));
+}
+
+TEST(Autostart, WritesReadsAndRemovesTheRunValue) {
+  const Autostart a(L"CorvellaShellTest", L"C:\\Program Files\\Corvella\\corvella.exe", L"--hidden");
+  ASSERT_TRUE(a.disable().ok());
+  auto before = a.enabled();
+  ASSERT_TRUE(before.ok());
+  EXPECT_FALSE(*before);
+
+  ASSERT_TRUE(a.enable().ok());
+  auto after = a.enabled();
+  ASSERT_TRUE(after.ok());
+  EXPECT_TRUE(*after);
+  wchar_t data[512];
+  DWORD size = sizeof(data);
+  ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                         L"CorvellaShellTest", RRF_RT_REG_SZ, nullptr, data, &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::wstring(data), L"\"C:\\Program Files\\Corvella\\corvella.exe\" --hidden");
+
+  ASSERT_TRUE(a.disable().ok());
+  EXPECT_FALSE(*a.enabled());
+  EXPECT_TRUE(a.disable().ok());  // already gone
+}
+
+TEST(ShowEvent, TheSecondCreationFindsTheFirst) {
+  // In this process, which is not a running instance: the name is free.
+  ASSERT_FALSE(show_event_exists());
+  ShowEvent first = create_show_event();
+  ASSERT_EQ(first.claim, shell::ShowEventClaim::Created);
+  EXPECT_EQ(create_show_event().claim, shell::ShowEventClaim::AlreadyThere);
+  EXPECT_TRUE(signal_running_instance());
+  EXPECT_EQ(WaitForSingleObject(first.handle.get(), 0), WAIT_OBJECT_0);
+  // Auto-reset: the signal is taken once.
+  EXPECT_EQ(WaitForSingleObject(first.handle.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  first.handle.reset();
+  EXPECT_FALSE(signal_running_instance());
+}
+
+}  // namespace
+}  // namespace corvella::win

@@ -1,0 +1,135 @@
+#include "win/platform/tray_icon.hpp"
+
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "win/base/text.hpp"
+
+namespace corvella::win {
+
+namespace {
+constexpr UINT kIconId = 1;
+// The balloon's fixed buffers, less their terminating NUL.
+constexpr std::size_t kTitleUnits = 63;
+constexpr std::size_t kBodyUnits = 255;
+
+void copy_text(wchar_t* to, std::size_t capacity, const std::wstring& from) {
+  const std::size_t n = std::min(from.size(), capacity - 1);
+  std::copy_n(from.data(), n, to);
+  to[n] = L'\0';
+}
+}  // namespace
+
+WinResult<std::unique_ptr<WinMenu>> build_win_menu(const std::vector<tray::MenuEntry>& entries) {
+  auto built = std::make_unique<WinMenu>();
+  built->menu.reset(CreatePopupMenu());
+  if (!built->menu) return win_fail(last_error());
+  for (const tray::MenuEntry& e : entries) {
+    BOOL ok;
+    if (e.kind == tray::EntryKind::Separator) {
+      ok = AppendMenuW(built->menu.get(), MF_SEPARATOR, 0, nullptr);
+    } else {
+      built->ids.push_back(e.id);
+      UINT flags = MF_STRING | (e.enabled ? MF_ENABLED : MF_GRAYED);
+      if (e.kind == tray::EntryKind::Check && e.checked) flags |= MF_CHECKED;
+      const std::wstring label = to_wide(tray::menu_label(e.text));
+      ok = AppendMenuW(built->menu.get(), flags, built->ids.size(), label.c_str());
+    }
+    if (!ok) return win_fail(last_error());
+  }
+  return built;
+}
+
+TrayIcon::TrayIcon(MainLoop& loop, std::function<void(const std::string&)> on_choice)
+    : loop_(loop), on_choice_(std::move(on_choice)) {
+  taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
+  loop_.on_message(kTrayMessage, [this](WPARAM, LPARAM lp) -> LRESULT {
+    const UINT event = LOWORD(lp);
+    if (event == WM_LBUTTONUP || event == WM_RBUTTONUP || event == WM_CONTEXTMENU) open_menu();
+    return 0;
+  });
+  if (taskbar_created_) {
+    // Explorer restarted: the icon must be added again.
+    loop_.on_message(taskbar_created_, [this](WPARAM, LPARAM) -> LRESULT {
+      if (added_) {
+        added_ = false;
+        add();
+      }
+      return 0;
+    });
+  }
+}
+
+TrayIcon::~TrayIcon() {
+  if (added_) {
+    NOTIFYICONDATAW d = data(0);
+    Shell_NotifyIconW(NIM_DELETE, &d);
+  }
+}
+
+NOTIFYICONDATAW TrayIcon::data(UINT flags) const {
+  NOTIFYICONDATAW d{};
+  d.cbSize = sizeof(d);
+  d.hWnd = loop_.window();
+  d.uID = kIconId;
+  d.uFlags = flags;
+  return d;
+}
+
+bool TrayIcon::add() {
+  NOTIFYICONDATAW d = data(NIF_MESSAGE | NIF_TIP | (icon_ ? NIF_ICON : 0));
+  d.uCallbackMessage = kTrayMessage;
+  d.hIcon = icon_;
+  copy_text(d.szTip, std::size(d.szTip), tooltip_);
+  added_ = Shell_NotifyIconW(NIM_ADD, &d) != FALSE;
+  return added_;
+}
+
+WinStatus TrayIcon::create(HICON icon, const std::wstring& tooltip, std::unique_ptr<WinMenu> menu) {
+  icon_ = icon;
+  tooltip_ = tooltip;
+  menu_ = std::move(menu);
+  if (!add()) return win_fail(last_error());
+  while (!pending_.empty()) {
+    auto [title, body] = std::move(pending_.front());
+    pending_.pop_front();
+    show_balloon(title, body);
+  }
+  return {};
+}
+
+void TrayIcon::balloon(const std::string& title, const std::string& body) {
+  if (!added_) {
+    pending_.emplace_back(title, body);
+    return;
+  }
+  show_balloon(title, body);
+}
+
+void TrayIcon::show_balloon(const std::string& title, const std::string& body) {
+  NOTIFYICONDATAW d = data(NIF_INFO);
+  copy_text(d.szInfoTitle, std::size(d.szInfoTitle),
+            to_wide(shell::fit_notification_text(title, kTitleUnits)));
+  copy_text(d.szInfo, std::size(d.szInfo), to_wide(shell::fit_notification_text(body, kBodyUnits)));
+  d.dwInfoFlags = NIIF_NONE;
+  Shell_NotifyIconW(NIM_MODIFY, &d);  // a balloon that cannot be shown is ignored
+}
+
+void TrayIcon::open_menu() {
+  if (!menu_) return;
+  POINT at{};
+  GetCursorPos(&at);
+  // The menu closes when the user clicks elsewhere only if its window is in the foreground.
+  SetForegroundWindow(loop_.window());
+  const UINT chosen = static_cast<UINT>(
+      TrackPopupMenuEx(menu_->menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x,
+                       at.y, loop_.window(), nullptr));
+  PostMessageW(loop_.window(), WM_NULL, 0, 0);
+  if (chosen < 1 || chosen > menu_->ids.size()) return;
+  // A copy: the handler may replace the menu (and its ids) while it runs.
+  const std::string id = menu_->ids[chosen - 1];
+  on_choice_(id);
+}
+
+}  // namespace corvella::win

@@ -1,0 +1,58 @@
+#pragma once
+// The tray icon: Shell_NotifyIconW with a popup menu on either click, and balloons that
+// Windows 10 and 11 show as desktop notifications. Main thread only.
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lib/shell.hpp"
+#include "tray/menu.hpp"
+#include "win/base/error.hpp"
+#include "win/base/owners.hpp"
+#include "win/platform/main_loop.hpp"
+
+namespace corvella::win {
+
+// A built popup menu: command n is the entry ids[n - 1].
+struct WinMenu final : shell::TrayMenu {
+  unique_hmenu menu;
+  std::vector<std::string> ids;
+};
+WinResult<std::unique_ptr<WinMenu>> build_win_menu(const std::vector<tray::MenuEntry>& entries);
+
+class TrayIcon {
+ public:
+  // `on_choice` gets the id of each chosen entry.
+  TrayIcon(MainLoop& loop, std::function<void(const std::string&)> on_choice);
+  ~TrayIcon();
+
+  WinStatus create(HICON icon, const std::wstring& tooltip, std::unique_ptr<WinMenu> menu);
+  bool exists() const { return added_; }
+  void set_menu(std::unique_ptr<WinMenu> menu) { menu_ = std::move(menu); }
+  // Shows a balloon, or keeps it until the icon exists.
+  void balloon(const std::string& title, const std::string& body);
+  // Opens the menu at the cursor, as a click on the icon does.
+  void open_menu();
+
+ private:
+  NOTIFYICONDATAW data(UINT flags) const;
+  bool add();
+  void show_balloon(const std::string& title, const std::string& body);
+
+  MainLoop& loop_;
+  std::function<void(const std::string&)> on_choice_;
+  std::unique_ptr<WinMenu> menu_;
+  HICON icon_ = nullptr;
+  std::wstring tooltip_;
+  bool added_ = false;
+  std::deque<std::pair<std::string, std::string>> pending_;
+  UINT taskbar_created_ = 0;
+};
+
+}  // namespace corvella::win
