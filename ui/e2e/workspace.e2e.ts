@@ -145,6 +145,33 @@ describe('saving', () => {
   });
 });
 
+describe('header', () => {
+  it('saves the picked icon at once and removes it again for the layout preview', async () => {
+    const { page, host } = await open();
+    await page.getByRole('button', { name: 'Change icon' }).click();
+    await page.getByRole('option', { name: 'Code' }).click();
+    await until(() => host.workspaces[0].icon === 'code', 'icon saved');
+    expect(await page.getByRole('dialog', { name: 'Workspace icon' }).count()).toBe(0);
+    await page.getByRole('button', { name: 'Change icon' }).click();
+    await page.getByRole('option', { name: 'Layout preview' }).click();
+    await until(() => host.callsOf('save_workspace').length === 2, 'second save');
+    expect('icon' in host.workspaces[0]).toBe(false);
+    expect('icon' in (host.callsOf('save_workspace')[1].args.workspace as object)).toBe(false);
+  });
+
+  it('flips the star and saves the description trimmed', async () => {
+    const { page, host } = await open();
+    await page.getByRole('button', { name: 'Favourite' }).click();
+    await until(() => host.workspaces[0].favorite === true, 'favourite');
+    await expect.poll(() => page.getByRole('button', { name: 'Favourite' }).getAttribute('aria-pressed')).toBe('true');
+    const description = page.getByRole('textbox', { name: 'Description' });
+    await description.fill('  Morning work  ');
+    await description.blur();
+    await until(() => host.workspaces[0].description === 'Morning work', 'description');
+    expect(host.workspaces[0].favorite).toBe(true);
+  });
+});
+
 describe('navigation and dialogs', () => {
   it('asks before leaving unsaved edits and does not save on Ctrl+S under the question', async () => {
     const { page, host } = await open();
