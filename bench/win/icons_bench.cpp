@@ -1,0 +1,215 @@
+// The page asks for the icon of every item at once when a workspace opens. This program runs
+// the real bridge, command handler, worker pool and icon body in one process, connects as the
+// page over loopback, and times 30 `program_icon` calls sent together against the same 30
+// sent one after another. Prints both totals and their ratio (the pool should overlap them:
+// together at most half the serial time).
+
+// Asio first: it brings winsock2.h, which must come before windows.h.
+#include "runtime/asio.hpp"
+
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bridge/bridge.hpp"
+#include "commands/commands.hpp"
+#include "config/assets.hpp"
+#include "runtime/main_thread.hpp"
+#include "runtime/runtime.hpp"
+#include "store/memory_file_system.hpp"
+#include "store/store.hpp"
+#include "win/base/text.hpp"
+#include "win/commands/icon_source.hpp"
+#include "win/icon/icon.hpp"
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = net::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+using namespace corvella;
+
+// Nothing but the icons is called here.
+class Unused final : public commands::Platform, public commands::DesktopWork {
+ public:
+  void refresh_tray_menu() override {}
+  bool relaunch_elevated(std::string_view) override { return false; }
+  void request_exit(int) override {}
+  Result<bool> autostart_enabled() override { return false; }
+  Status set_autostart(bool) override { return {}; }
+  Status open_display_settings() override { return {}; }
+  Result<bool> is_elevated() override { return false; }
+  CaptureResult capture_desktop() override { return {}; }
+  Workspace update_workspace_from_screen(const Workspace& w) override { return w; }
+  Result<LaunchSummary> launch_workspace(const std::string&) override { return LaunchSummary{}; }
+  std::vector<Monitor> enum_monitors() override { return {}; }
+};
+
+// Up to `count` programs of the system folder that have an icon, so that every call makes a
+// whole PNG and reads another file; when there are fewer, the list is repeated.
+std::vector<std::string> system_programs(std::size_t count) {
+  wchar_t folder[MAX_PATH + 1] = {};
+  GetSystemDirectoryW(folder, MAX_PATH);
+  std::vector<std::string> out;
+  WIN32_FIND_DATAW found{};
+  HANDLE find = FindFirstFileW((std::wstring(folder) + L"\\*.exe").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return out;
+  do {
+    std::string path = win::to_utf8(std::wstring(folder) + L"\\" + found.cFileName);
+    if (win::program_icon(path)) out.push_back(std::move(path));
+  } while (out.size() < count && FindNextFileW(find, &found));
+  FindClose(find);
+  for (std::size_t i = 0; !out.empty() && out.size() < count; ++i) out.push_back(out[i]);
+  return out;
+}
+
+std::string json_string(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+struct Page {
+  net::io_context io;
+  websocket::stream<tcp::socket> ws{io};
+  int next_id = 1;
+  int icons = 0;
+
+  void send_icon_call(const std::string& path) {
+    const std::string m = "{\"id\":" + std::to_string(next_id++) +
+                          ",\"invoke\":\"program_icon\",\"args\":{\"path\":" + json_string(path) +
+                          "}}";
+    ws.write(net::buffer(m));
+  }
+  void read_answer() {
+    beast::flat_buffer b;
+    ws.read(b);
+    const std::string text = beast::buffers_to_string(b.data());
+    if (text.find("\"ok\":\"data:image/png;base64,") != std::string::npos) ++icons;
+  }
+};
+
+double time_ms(const std::function<void()>& f) {
+  const auto start = Clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int wmain() {
+  constexpr std::size_t kCalls = 30;
+  constexpr int kRounds = 5;
+  const std::vector<std::string> paths = system_programs(kCalls);
+  if (paths.size() < kCalls) {
+    std::fprintf(stderr, "found only %zu programs\n", paths.size());
+    return 1;
+  }
+
+  runtime::TaskQueue main;
+  std::thread main_thread([&] { main.run(); });
+  runtime::Runtime rt;
+  MemoryFileSystem files;
+  AppState state(files, "C:\\bench\\workspaces.json", Config{}, true);
+  std::atomic<bool> startup_capture{false};
+  Unused unused;
+  win::WinIconSource icons;
+  commands::CommandContext context{state, startup_capture, unused, unused, icons, rt,
+                                   "0.1.0", "bench"};
+  commands::Commands handler(context);
+
+  bridge::BridgeOptions options;
+  const std::string index = "<!doctype html><title>bench</title>";
+  config::StaticAssetTable assets({{"/index.html", "text/html", "",
+                                    {reinterpret_cast<const unsigned char*>(index.data()),
+                                     index.size()},
+                                    index.size()}});
+  options.assets = &assets;
+  options.main = &main;
+  options.commands = &handler;
+  options.token = std::string(64, 'b');
+  auto started = bridge::Bridge::start(std::move(options));
+  if (!started) {
+    std::fprintf(stderr, "bridge: %s\n", started.error().message.c_str());
+    main.quit();
+    main_thread.join();
+    return 1;
+  }
+  std::unique_ptr<bridge::Bridge> bridge = std::move(*started);
+  const std::string host = "127.0.0.1:" + std::to_string(bridge->port());
+
+  Page page;
+  page.ws.next_layer().connect({net::ip::make_address("127.0.0.1"), bridge->port()});
+  page.ws.next_layer().set_option(tcp::no_delay(true));
+  page.ws.set_option(websocket::stream_base::decorator(
+      [&](websocket::request_type& r) { r.set(http::field::origin, "http://" + host); }));
+  page.ws.handshake(host, "/bridge");
+  const std::string token = "{\"token\":\"" + std::string(64, 'b') + "\"}";
+  page.ws.write(net::buffer(token));
+
+  // One warm-up round of each, so that the file cache and the icon code are loaded.
+  for (const std::string& p : paths) {
+    page.send_icon_call(p);
+    page.read_answer();
+  }
+  page.icons = 0;
+
+  std::vector<double> serial, together;
+  for (int round = 0; round < kRounds; ++round) {
+    serial.push_back(time_ms([&] {
+      for (const std::string& p : paths) {
+        page.send_icon_call(p);
+        page.read_answer();
+      }
+    }));
+    together.push_back(time_ms([&] {
+      for (const std::string& p : paths) page.send_icon_call(p);
+      for (std::size_t i = 0; i < paths.size(); ++i) page.read_answer();
+    }));
+  }
+  // The body alone, called one after another on this thread: what the bridge adds to each call.
+  std::vector<double> direct;
+  for (int round = 0; round < kRounds; ++round) {
+    direct.push_back(time_ms([&] {
+      for (const std::string& p : paths) (void)win::program_icon(p);
+    }));
+  }
+  std::sort(direct.begin(), direct.end());
+  std::sort(serial.begin(), serial.end());
+  std::sort(together.begin(), together.end());
+  const double s = serial[serial.size() / 2];
+  const double t = together[together.size() / 2];
+  std::printf("program_icon x%zu through the bridge, median of %d rounds, %zu workers\n", kCalls,
+              kRounds, static_cast<std::size_t>(std::thread::hardware_concurrency()));
+  std::printf("  one after another: %.1f ms\n", s);
+  std::printf("  issued together:   %.1f ms\n", t);
+  std::printf("  the body alone, one after another, no bridge: %.1f ms\n",
+              direct[direct.size() / 2]);
+  std::printf("  ratio together/serial: %.2f (target at most 0.50)\n", t / s);
+  std::printf("  answers with an icon: %d of %zu\n", page.icons, kCalls * 2 * kRounds);
+
+  beast::error_code ec;
+  page.ws.close(websocket::close_code::normal, ec);
+  bridge.reset();
+  main.quit();
+  main_thread.join();
+  return 0;
+}
