@@ -1,0 +1,150 @@
+#include "win/desktop/win_desktop.hpp"
+
+#include <windows.h>
+
+#include <shobjidl.h>
+
+#include "base/text.hpp"
+#include "desktop/window_rules.hpp"
+#include "win/base/buffer.hpp"
+#include "win/base/error.hpp"
+#include "win/base/owners.hpp"
+#include "win/base/text.hpp"
+#include "win/env/env.hpp"
+#include "win/process/probes.hpp"
+#include "win/shell/shell_execute.hpp"
+#include "win/windows/monitors.hpp"
+#include "win/windows/windows.hpp"
+
+namespace corvella::win {
+
+namespace {
+
+bool other_process(HWND hwnd) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  return pid != 0 && pid != GetCurrentProcessId();
+}
+
+// Wine's SetWindowPlacement refuses windows of other processes (FALSE, last error 0), while
+// ShowWindow and SetWindowPos cross processes there: the same placement through those. On
+// Windows the first call succeeds and this is never reached.
+Status place_by_position(HWND hwnd, const WorkspaceRect& r, ShowCommand show) {
+  WorkAreaShift shift;
+  const auto monitors = enum_monitors();
+  if (const Monitor* primary = primary_monitor(monitors)) shift = work_area_shift(*primary);
+  if (IsIconic(hwnd) || IsZoomed(hwnd)) ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  if (!SetWindowPos(hwnd, nullptr, r.left + shift.dx, r.top + shift.dy, r.right - r.left,
+                    r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE)) {
+    const WinError e = last_error();
+    return fail(e.code == ERROR_ACCESS_DENIED ? std::string("elevated window") : e.message);
+  }
+  if (show == ShowCommand::Maximized) ShowWindow(hwnd, SW_MAXIMIZE);
+  if (show == ShowCommand::Minimized) ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
+  return {};
+}
+
+}  // namespace
+
+std::vector<Monitor> WinDesktop::monitors() { return enum_monitors(); }
+std::vector<WindowInfo> WinDesktop::windows() { return list_windows(); }
+std::vector<ProcessEntry> WinDesktop::processes() { return snapshot_processes(); }
+std::vector<ExplorerWindow> WinDesktop::explorer_windows() { return snapshot_explorer_windows(); }
+std::vector<ConsoleOwner> WinDesktop::console_owners() { return win::console_owners(); }
+
+WindowHandle WinDesktop::foreground_window() { return to_handle(GetForegroundWindow()); }
+WindowHandle WinDesktop::last_foreground() {
+  return LAST_FOREGROUND.load(std::memory_order_relaxed);
+}
+
+ProbeResult<std::string> WinDesktop::process_cwd(std::uint32_t pid) {
+  return win::process_cwd(pid);
+}
+ProbeResult<std::string> WinDesktop::process_command_line(std::uint32_t pid) {
+  return win::process_command_line(pid);
+}
+ProcessElevation WinDesktop::process_elevation(std::uint32_t pid) {
+  return win::process_elevation(pid);
+}
+std::optional<std::string> WinDesktop::window_app_id(WindowHandle window) {
+  return win::window_app_id(to_hwnd(window));
+}
+
+std::optional<std::string> WinDesktop::store_app_name(const std::string& app_id) {
+  const std::wstring parsing = L"shell:AppsFolder\\" + to_wide(app_id);
+  com_ptr<IShellItem> item;
+  if (FAILED(SHCreateItemFromParsingName(parsing.c_str(), nullptr, IID_IShellItem,
+                                         item.put_void()))) {
+    return std::nullopt;
+  }
+  wchar_t* name = nullptr;
+  if (FAILED(item->GetDisplayName(SIGDN_NORMALDISPLAY, &name)) || !name) return std::nullopt;
+  scope_exit free_name([&] { CoTaskMemFree(name); });
+  const std::u16string_view units = as_u16(name);
+  if (!is_valid_utf16(units)) return std::nullopt;
+  std::string text = utf16_to_utf8(units);
+  if (trim_white_space(text).empty()) return std::nullopt;
+  return text;
+}
+
+std::string WinDesktop::own_exe_path() {
+  auto path = read_growing([](wchar_t* buffer, std::size_t capacity) {
+    const DWORD n = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(capacity));
+    if (n == 0) return Fill{Fill::Failed, 0};
+    if (n >= capacity) return Fill{Fill::TooSmall, 0};  // truncated
+    return Fill{Fill::Done, n};
+  });
+  return path ? to_utf8(*path) : std::string();
+}
+
+std::uint32_t WinDesktop::own_pid() { return GetCurrentProcessId(); }
+
+std::uint32_t WinDesktop::own_session() {
+  DWORD session = 0;
+  return ProcessIdToSessionId(GetCurrentProcessId(), &session) ? session : 0;
+}
+
+bool WinDesktop::is_elevated() {
+  auto r = win::is_elevated(GetCurrentProcess());
+  return r.ok() && *r;
+}
+
+std::optional<std::string> WinDesktop::default_browser() { return win::default_browser(); }
+
+Status WinDesktop::start(const LaunchSpec& spec, bool admin) { return start_spec(spec, admin); }
+
+bool WinDesktop::close_window(WindowHandle window) {
+  return PostMessageW(to_hwnd(window), WM_CLOSE, 0, 0) != 0;
+}
+
+Status WinDesktop::set_window_placement(WindowHandle window, const WorkspaceRect& rect,
+                                        ShowCommand show) {
+  const HWND hwnd = to_hwnd(window);
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;  // 44
+  wp.flags = 0;
+  wp.showCmd = static_cast<UINT>(show);
+  wp.ptMinPosition = {0, 0};
+  wp.ptMaxPosition = {0, 0};
+  wp.rcNormalPosition = {rect.left, rect.top, rect.right, rect.bottom};
+  if (SetWindowPlacement(hwnd, &wp)) return {};
+  const DWORD code = GetLastError();
+  if (code == 0 && other_process(hwnd)) return place_by_position(hwnd, rect, show);
+  if (code == ERROR_ACCESS_DENIED) return fail("elevated window");
+  return fail(error_from_code(code).message);
+}
+
+void WinDesktop::stack_window(WindowHandle window, WindowHandle insert_after) {
+  // kInsertTop, kInsertTopmost and kInsertNotopmost carry the bits of HWND_TOP (0),
+  // HWND_TOPMOST (-1) and HWND_NOTOPMOST (-2).
+  SetWindowPos(to_hwnd(window), to_hwnd(insert_after), 0, 0, 0, 0,
+               SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void WinDesktop::set_foreground(WindowHandle window) { SetForegroundWindow(to_hwnd(window)); }
+
+void WinDesktop::sleep_ms(std::uint64_t ms) { Sleep(static_cast<DWORD>(ms)); }
+
+std::uint64_t WinDesktop::now_ms() { return GetTickCount64(); }
+
+}  // namespace corvella::win
