@@ -3,8 +3,8 @@
 // window on the same windows. Prints the times and their ratio; the target is within 3 times.
 //
 // Under Wine, SetWindowPlacement refuses windows of other processes, so the bare call fails at
-// once and the floor is the placement executor of the desktop (the same fallback the restore
-// uses there). Both figures are printed.
+// once and the floor is the desktop's placement call (the same fallback through SetWindowPos
+// that the restore takes there). Both figures are printed.
 //
 //   restore_bench.exe [rounds]
 
@@ -19,7 +19,8 @@
 
 #include "../../tests/winapps/testwin_client.hpp"
 #include "restore/restore.hpp"
-#include "win/restore/live_desktop.hpp"
+#include "win/desktop/win_desktop.hpp"
+#include "win/windows/windows.hpp"
 
 using namespace corvella;
 
@@ -56,7 +57,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fprintf(stderr, "testwin: %s\n", error.c_str());
     return 1;
   }
-  win::LiveDesktop desktop;
+  win::WinDesktop desktop;
   const std::vector<Monitor> monitors = desktop.monitors();
   std::string exe;
   for (const WindowInfo& w : desktop.windows()) {

@@ -13,7 +13,8 @@
 
 #include "restore/restore.hpp"
 #include "win/base/text.hpp"
-#include "win/restore/live_desktop.hpp"
+#include "win/desktop/win_desktop.hpp"
+#include "win/windows/windows.hpp"
 #include "winapps/testwin_client.hpp"
 
 namespace corvella::win {
@@ -111,7 +112,7 @@ class RealRestore : public ::testing::Test {
     return restore_workspace(desktop, ws, cache, options);
   }
 
-  LiveDesktop desktop;
+  WinDesktop desktop;
   std::vector<Monitor> monitors;
   RestoreOptions options;
 };
