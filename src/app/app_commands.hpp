@@ -1,21 +1,17 @@
 #pragma once
-// The command handler of this build until the page's full command set is wired in: the
-// commands that the shell itself answers, and "Command {} not found" for the rest.
-
-#include <atomic>
+// The bridge's handler until the commands exist: they need AppState, which the setup step
+// makes, while the bridge must listen before it (the setup step shows the page).
 
 #include "bridge/command_handler.hpp"
-#include "runtime/runtime.hpp"
 
 namespace corvella::app {
 
-class ShellCommands final : public bridge::CommandHandler {
- public:
-  explicit ShellCommands(std::atomic<bool>& startup_capture) : startup_capture_(startup_capture) {}
-  void invoke(std::string_view command, std::string_view args_json, bridge::Reply reply) override;
-
- private:
-  std::atomic<bool>& startup_capture_;
+struct Forward final : bridge::CommandHandler {
+  bridge::CommandHandler* target = nullptr;
+  void invoke(std::string_view command, std::string_view args_json, bridge::Reply reply) override {
+    if (target == nullptr) return reply.err("Corvella is still starting");
+    target->invoke(command, args_json, std::move(reply));
+  }
 };
 
 }  // namespace corvella::app

@@ -8,11 +8,17 @@
 
 #include "app_commands.hpp"
 #include "bridge/bridge.hpp"
+#include "commands/commands.hpp"
+#include "config/app_config.hpp"
 #include "config/assets.hpp"
 #include "lib/shell.hpp"
 #include "lib/startup.hpp"
 #include "runtime/runtime.hpp"
+#include "restore/launch.hpp"
 #include "win/base/owners.hpp"
+#include "win/commands/icon_source.hpp"
+#include "win/commands/win_services.hpp"
+#include "win/desktop/win_desktop.hpp"
 #include "win/platform/main_loop.hpp"
 #include "win/platform/startup.hpp"
 #include "win/platform/win_platform.hpp"
@@ -45,12 +51,32 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   win::Win32FileSystem files;
   auto platform = std::make_unique<win::WinShellPlatform>(**loop, startup.take_show_event());
   shell::Shell shell(*platform, files, options, outcome);
-  app::ShellCommands commands(shell.startup_capture());
 
+  // The commands of the page, over the live desktop. The launch entry is shared with the
+  // tray: it copies the workspace out of AppState and restores it on a blocking thread.
+  win::WinDesktop desktop;
+  LaunchServices launch;
+  launch.run_blocking = [&runtime](std::function<LaunchSummary()> work) {
+    return runtime.run_blocking(std::move(work));
+  };
+  launch.notify = [p = platform.get()](const std::string& title, const std::string& body) {
+    p->notify(title, body);
+  };
+  launch.run_restore = [&desktop](const Workspace& workspace) {
+    win::com_apartment com;  // the Explorer listing and the shell starts need it
+    return run_restore(desktop, workspace);
+  };
+  platform->set_tray_launch([&runtime, &shell, launch](const std::string& id) {
+    runtime.spawn([&shell, launch, id] { launch_from_tray(shell.state(), id, launch); });
+  });
+
+  // Calls reach the main thread only once its loop runs, after the setup step: by then the
+  // commands exist.
+  app::Forward deliver;
   bridge::BridgeOptions bridge_options;
   bridge_options.assets = &config::page_assets();
   bridge_options.main = loop->get();
-  bridge_options.commands = &commands;
+  bridge_options.commands = &deliver;
   bridge_options.picker = platform.get();
   bridge_options.pages = platform.get();
   auto bridge = bridge::Bridge::start(std::move(bridge_options));
@@ -58,12 +84,24 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   platform->attach(shell, **bridge);
 
   if (Status setup = shell.setup(); !setup.ok()) fatal(setup.error().message);
+  win::WinCommandServices services(shell, *platform, startup, desktop, launch);
+  win::WinIconSource icons;
+  commands::CommandContext context{shell.state(),
+                                   shell.startup_capture(),
+                                   services,
+                                   services,
+                                   icons,
+                                   runtime,
+                                   std::string(config::kAppConfig.version),
+                                   std::string(config::build_commit())};
+  commands::Commands commands(context);
+  deliver.target = &commands;
   const int code = (*loop)->run();
 
-  // The bridge first (no more calls into the platform), then the tray icon goes with the
-  // platform. Work still running on the runtime is not waited for.
+  // The bridge first (no more calls into the platform), then the tray icon. Work still
+  // running on the runtime and the listener thread are not waited for.
   bridge->reset();
-  platform.reset();
+  platform->remove_tray_icon();
   std::fflush(stderr);
   ExitProcess(static_cast<UINT>(code));
 }

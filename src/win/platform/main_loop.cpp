@@ -100,6 +100,11 @@ LRESULT CALLBACK MainLoop::window_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp
     case kQuitMessage:
       PostQuitMessage(static_cast<int>(wp));
       return 0;
+    case WM_CLOSE:
+      // Nobody closes this hidden window but a request to end the program (taskkill without
+      // /F, an installer): quit as "Quit" in the tray does.
+      PostQuitMessage(0);
+      return 0;
     case WM_TIMER: {
       KillTimer(hwnd, wp);
       auto it = self->timers_.find(wp);

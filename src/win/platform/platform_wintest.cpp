@@ -72,13 +72,25 @@ class ProgramTest : public ::testing::Test {
   }
   void TearDown() override {
     for (auto& p : processes_) {
-      if (WaitForSingleObject(p.get(), 0) == WAIT_TIMEOUT) TerminateProcess(p.get(), 9);
+      if (WaitForSingleObject(p.get(), 0) == WAIT_TIMEOUT) ask_to_quit(p.get());
+      if (WaitForSingleObject(p.get(), 5000) == WAIT_TIMEOUT) TerminateProcess(p.get(), 9);
       WaitForSingleObject(p.get(), 5000);
     }
     processes_.clear();
     wait_for([] { return !show_event_exists(); }, 5s);
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
+  }
+
+  // WM_CLOSE to the program's hidden window: it quits as "Quit" in the tray does.
+  static void ask_to_quit(HANDLE process) {
+    const DWORD pid = GetProcessId(process);
+    HWND w = nullptr;
+    while ((w = FindWindowExW(nullptr, w, L"Corvella.MainLoop", nullptr)) != nullptr) {
+      DWORD owner = 0;
+      GetWindowThreadProcessId(w, &owner);
+      if (owner == pid) PostMessageW(w, WM_CLOSE, 0, 0);
+    }
   }
 
   HANDLE start(const std::wstring& args) {
@@ -140,12 +152,14 @@ TEST_F(ProgramTest, ASecondStartShowsTheFirstAndEndsWithCodeZero) {
   EXPECT_EQ(WaitForSingleObject(first, 0), static_cast<DWORD>(WAIT_TIMEOUT));
 }
 
-TEST_F(ProgramTest, HiddenOpensNoPageAndTheTrayIconExists) {
-  ASSERT_FALSE(tray_icon_exists());
-  start(L"--hidden");
+TEST_F(ProgramTest, HiddenOpensNoPageAndTheTrayIconComesAndGoesWithTheProgram) {
+  HANDLE program = start(L"--hidden");
   ASSERT_TRUE(wait_for(show_event_exists));
   EXPECT_TRUE(wait_for(tray_icon_exists));
   EXPECT_TRUE(pages().empty());
+  ask_to_quit(program);
+  EXPECT_EQ(exit_code(program), std::optional<DWORD>(0));
+  EXPECT_TRUE(wait_for([] { return !tray_icon_exists(); }));
 }
 
 TEST_F(ProgramTest, ReplaceWaitsForThePreviousInstanceToGo) {

@@ -61,11 +61,13 @@ TrayIcon::TrayIcon(MainLoop& loop, std::function<void(const std::string&)> on_ch
   }
 }
 
-TrayIcon::~TrayIcon() {
-  if (added_) {
-    NOTIFYICONDATAW d = data(0);
-    Shell_NotifyIconW(NIM_DELETE, &d);
-  }
+TrayIcon::~TrayIcon() { remove(); }
+
+void TrayIcon::remove() {
+  if (!added_) return;
+  NOTIFYICONDATAW d = data(0);
+  Shell_NotifyIconW(NIM_DELETE, &d);
+  added_ = false;
 }
 
 NOTIFYICONDATAW TrayIcon::data(UINT flags) const {

@@ -34,6 +34,7 @@ class TrayIcon {
 
   WinStatus create(HICON icon, const std::wstring& tooltip, std::unique_ptr<WinMenu> menu);
   bool exists() const { return added_; }
+  void remove();
   void set_menu(std::unique_ptr<WinMenu> menu) { menu_ = std::move(menu); }
   // Shows a balloon, or keeps it until the icon exists.
   void balloon(const std::string& title, const std::string& body);

@@ -63,6 +63,8 @@ class WinShellPlatform final : public shell::ShellPlatform,
   // bridge::PageObserver
   void last_page_closed() override;
 
+  // At exit: an icon left behind would stay in the tray until the mouse passes over it.
+  void remove_tray_icon() { tray_.remove(); }
   DWORD page_process_id() const { return page_.process_id(); }
 
  private:
