@@ -15,7 +15,8 @@ namespace {
 // One window's facts, each read when the rules ask for it.
 class Win32WindowFacts {
  public:
-  Win32WindowFacts(HWND hwnd, MonitorIds& monitors) : hwnd_(hwnd), monitors_(monitors) {}
+  Win32WindowFacts(HWND hwnd, MonitorIds& monitors, ImagePaths* image_paths)
+      : hwnd_(hwnd), monitors_(monitors), image_paths_(image_paths) {}
 
   bool visible() { return IsWindowVisible(hwnd_) != 0; }
   std::optional<std::uint32_t> cloaked() {
@@ -52,14 +53,20 @@ class Win32WindowFacts {
     return monitors_.id_of(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST));
   }
   std::string image_path(std::uint32_t pid) {
+    if (image_paths_) {
+      if (auto it = image_paths_->find(pid); it != image_paths_->end()) return it->second;
+    }
     unique_handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-    return process ? process_image_path(process.get()) : std::string();
+    std::string path = process ? process_image_path(process.get()) : std::string();
+    if (image_paths_) image_paths_->emplace(pid, path);
+    return path;
   }
   WindowHandle handle() { return to_handle(hwnd_); }
 
  private:
   HWND hwnd_;
   MonitorIds& monitors_;
+  ImagePaths* image_paths_;
 };
 
 }  // namespace
@@ -83,8 +90,8 @@ std::u16string class_name_units(HWND hwnd) {
 }
 
 std::optional<WindowInfo> window_info(HWND hwnd, DWORD own_pid, WorkAreaShift shift,
-                                      MonitorIds& monitors) {
-  Win32WindowFacts facts(hwnd, monitors);
+                                      MonitorIds& monitors, ImagePaths* image_paths) {
+  Win32WindowFacts facts(hwnd, monitors, image_paths);
   return corvella::window_info(facts, own_pid, shift);
 }
 
@@ -93,9 +100,12 @@ std::vector<WindowInfo> list_windows(const std::vector<Monitor>& current, Monito
   if (!primary) return {};
   const WorkAreaShift shift = work_area_shift(*primary);
   const DWORD own_pid = GetCurrentProcessId();
+  ImagePaths image_paths;
   std::vector<WindowInfo> out;
   for (HWND hwnd : top_level_windows()) {
-    if (auto w = window_info(hwnd, own_pid, shift, monitors)) out.push_back(std::move(*w));
+    if (auto w = window_info(hwnd, own_pid, shift, monitors, &image_paths)) {
+      out.push_back(std::move(*w));
+    }
   }
   return out;
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -27,9 +28,14 @@ BOOL CALLBACK collect_hwnd(HWND hwnd, LPARAM data);
 // Every top-level window in z-order, top first; a failing EnumWindows keeps what it gave.
 std::vector<HWND> top_level_windows();
 
-// One window as listed, or none when a filter skips it.
+// Image paths of one listing by process id: a program with many windows is opened once per
+// listing, not once per window.
+using ImagePaths = std::map<DWORD, std::string>;
+
+// One window as listed, or none when a filter skips it. With `image_paths`, the path of a
+// process already seen in this listing is reused.
 std::optional<WindowInfo> window_info(HWND hwnd, DWORD own_pid, WorkAreaShift shift,
-                                      MonitorIds& monitors);
+                                      MonitorIds& monitors, ImagePaths* image_paths = nullptr);
 
 // The whole listing over given monitors (so a caller that already has them does not ask
 // twice); `monitors` receives the per-call monitor ids.
