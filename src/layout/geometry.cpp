@@ -10,7 +10,9 @@ namespace {
 constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
 
-std::int32_t saturate(std::int64_t v) { return static_cast<std::int32_t>(std::clamp(v, kMin32, kMax32)); }
+std::int32_t saturate(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp(v, kMin32, kMax32));
+}
 
 // Round half away from zero, then saturate; NaN gives 0. The comparisons come before any
 // conversion to an integer, so no out-of-range float-to-int conversion ever happens.
@@ -34,9 +36,12 @@ std::int64_t clamp_low_first(std::int64_t v, std::int64_t low, std::int64_t high
 
 std::string_view to_string(MonitorMatch m) {
   switch (m) {
-    case MonitorMatch::Exact: return "Exact";
-    case MonitorMatch::SameBounds: return "SameBounds";
-    case MonitorMatch::Moved: return "Moved";
+    case MonitorMatch::Exact:
+      return "Exact";
+    case MonitorMatch::SameBounds:
+      return "SameBounds";
+    case MonitorMatch::Moved:
+      return "Moved";
   }
   return "Moved";
 }
@@ -90,14 +95,18 @@ WorkspaceRect to_workspace_rect(const Rect& screen, const Monitor& fallback) {
       std::int64_t{screen.y} + (std::int64_t{fallback.bounds.y} - fallback.work_area.y);
   const std::int32_t l = saturate(left);
   const std::int32_t t = saturate(top);
-  return {l, t, saturate(std::int64_t{l} + screen.width), saturate(std::int64_t{t} + screen.height)};
+  return {l, t, saturate(std::int64_t{l} + screen.width),
+          saturate(std::int64_t{t} + screen.height)};
 }
 
 ShowCommands show_commands(WindowState state) {
   switch (state) {
-    case WindowState::Normal: return {ShowCommand::Normal, ShowCommand::Normal};
-    case WindowState::Maximized: return {ShowCommand::Normal, ShowCommand::Maximized};
-    case WindowState::Minimized: return {ShowCommand::Minimized, ShowCommand::Minimized};
+    case WindowState::Normal:
+      return {ShowCommand::Normal, ShowCommand::Normal};
+    case WindowState::Maximized:
+      return {ShowCommand::Normal, ShowCommand::Maximized};
+    case WindowState::Minimized:
+      return {ShowCommand::Minimized, ShowCommand::Minimized};
   }
   return {ShowCommand::Normal, ShowCommand::Normal};
 }

@@ -8,12 +8,13 @@
 namespace corvella {
 
 Result<Workspace> find_workspace(const AppState& state, std::string_view id) {
-  std::optional<Workspace> found = state.read([&](const Config& config) -> std::optional<Workspace> {
-    auto it = std::find_if(config.workspaces.begin(), config.workspaces.end(),
-                           [&](const Workspace& w) { return w.id == id; });
-    if (it == config.workspaces.end()) return std::nullopt;
-    return copy_workspace(*it);
-  });
+  std::optional<Workspace> found =
+      state.read([&](const Config& config) -> std::optional<Workspace> {
+        auto it = std::find_if(config.workspaces.begin(), config.workspaces.end(),
+                               [&](const Workspace& w) { return w.id == id; });
+        if (it == config.workspaces.end()) return std::nullopt;
+        return copy_workspace(*it);
+      });
   if (!found) return fail(fmt::format("Workspace '{}' not found", id));
   return std::move(*found);
 }

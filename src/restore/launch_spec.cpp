@@ -57,8 +57,8 @@ char32_t next_code_point(std::string_view s, std::size_t& i) {
 
 bool is_unicode_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 std::string_view trim_start(std::string_view s) {
@@ -134,10 +134,14 @@ bool starts_with_ascii_ci(std::string_view s, std::string_view prefix) {
 
 std::string_view shell_program(ShellKind shell) {
   switch (shell) {
-    case ShellKind::Cmd: return "cmd.exe";
-    case ShellKind::PowerShell: return "powershell.exe";
-    case ShellKind::Pwsh: return "pwsh.exe";
-    case ShellKind::Wsl: return "wsl.exe";
+    case ShellKind::Cmd:
+      return "cmd.exe";
+    case ShellKind::PowerShell:
+      return "powershell.exe";
+    case ShellKind::Pwsh:
+      return "pwsh.exe";
+    case ShellKind::Wsl:
+      return "wsl.exe";
   }
   return "cmd.exe";
 }
@@ -276,20 +280,34 @@ std::optional<std::string> web_address(std::string_view url) {
 std::string shell_execute_error_text(long long value, bool runas) {
   if (runas && value == 5) return "administrator access was declined";
   switch (value) {
-    case 0: return "out of memory";
-    case 2: return "not found";
-    case 3: return "path not found";
-    case 5: return "access denied";
-    case 8: return "out of memory";
-    case 11: return "invalid executable";
-    case 26: return "sharing violation";
-    case 27: return "incomplete association";
-    case 28: return "DDE timeout";
-    case 29: return "DDE failed";
-    case 30: return "DDE busy";
-    case 31: return "no application associated";
-    case 32: return "DLL not found";
-    default: return fmt::format("ShellExecute error {}", value);
+    case 0:
+      return "out of memory";
+    case 2:
+      return "not found";
+    case 3:
+      return "path not found";
+    case 5:
+      return "access denied";
+    case 8:
+      return "out of memory";
+    case 11:
+      return "invalid executable";
+    case 26:
+      return "sharing violation";
+    case 27:
+      return "incomplete association";
+    case 28:
+      return "DDE timeout";
+    case 29:
+      return "DDE failed";
+    case 30:
+      return "DDE busy";
+    case 31:
+      return "no application associated";
+    case 32:
+      return "DLL not found";
+    default:
+      return fmt::format("ShellExecute error {}", value);
   }
 }
 

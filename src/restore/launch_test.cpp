@@ -72,8 +72,9 @@ TEST_F(LaunchEntry, RunsRestoreOnBlockingPoolAndNotifiesSummary) {
   EXPECT_EQ(blocking_runs, 1);
   ASSERT_EQ(restored.size(), 1u);
   EXPECT_EQ(restored[0].name, "Development");
-  EXPECT_EQ(notes, (std::vector<Notification>{
-                       {"Development", "2 placed (1 launched), 1 failed: A timed out"}}));
+  EXPECT_EQ(
+      notes,
+      (std::vector<Notification>{{"Development", "2 placed (1 launched), 1 failed: A timed out"}}));
   // A launch never changes what is stored.
   EXPECT_EQ(state.read([](const Config& c) { return c; }), config());
 }
@@ -127,7 +128,9 @@ TEST(RunRestore, AllDisabledWorkspaceNotifiesNothingToLaunch) {
   std::vector<Notification> notes;
   LaunchServices services{
       [](std::function<LaunchSummary()> work) -> Result<LaunchSummary> { return work(); },
-      [&](const std::string& t, const std::string& b) { notes.push_back({t, b}); },
+      [&](const std::string& t, const std::string& b) {
+        notes.push_back({t, b});
+      },
       [&](const Workspace& ws) { return run_restore(desktop, ws); }};
   const Result<LaunchSummary> got = launch_workspace(state, "w", services);
   ASSERT_TRUE(got.ok());

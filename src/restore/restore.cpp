@@ -36,9 +36,8 @@ bool contains(std::string_view haystack, std::string_view needle) {
 // Programs whose windows the clean launch never closes through the app and file rules: the
 // shell, the consoles and terminals, the Store frame host.
 constexpr std::array<std::string_view, 9> kNeverClose = {
-    "WindowsTerminal.exe", "explorer.exe", "conhost.exe", "OpenConsole.exe",
-    "cmd.exe",             "powershell.exe", "pwsh.exe",  "wsl.exe",
-    "ApplicationFrameHost.exe"};
+    "WindowsTerminal.exe", "explorer.exe", "conhost.exe", "OpenConsole.exe",         "cmd.exe",
+    "powershell.exe",      "pwsh.exe",     "wsl.exe",     "ApplicationFrameHost.exe"};
 
 bool never_close(std::string_view exe) {
   const std::string_view name = file_name(exe);
@@ -195,9 +194,9 @@ class Restore {
         return w.item->placement.monitor == saved.id;
       });
       if (count > 0) {
-        summary_.monitor_notes.push_back(fmt::format("Monitor '{}' not connected: {} {} moved to primary",
-                                                     saved.name, count,
-                                                     count == 1 ? "window" : "windows"));
+        summary_.monitor_notes.push_back(
+            fmt::format("Monitor '{}' not connected: {} {} moved to primary", saved.name, count,
+                        count == 1 ? "window" : "windows"));
       }
     }
   }
@@ -438,7 +437,8 @@ void place_window(Desktop& desktop, const PlacementContext& context, const Item&
   } else if (result.error().message == "elevated window") {
     summary.skipped.push_back(fmt::format("{}: elevated window skipped", item_display_name(item)));
   } else {
-    summary.failed.push_back(fmt::format("{}: {}", item_display_name(item), result.error().message));
+    summary.failed.push_back(
+        fmt::format("{}: {}", item_display_name(item), result.error().message));
   }
 }
 

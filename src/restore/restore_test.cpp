@@ -172,8 +172,8 @@ const Scenario kScenarios[] = {
        s.desktop.script_start(starts_window(R"(C:\A.EXE)", window(9, R"(C:\a.exe)"), 0));
      },
      {1, 1, {}, {}, {}},
-     {"0 close 3", "0 close 2", "0 close 1", R"(250 start C:\A.EXE |  | - admin=0)",
-      placed(500, 9), placed(500, 9), "500 stack 9 after=notopmost", "500 foreground 9"}},
+     {"0 close 3", "0 close 2", "0 close 1", R"(250 start C:\A.EXE |  | - admin=0)", placed(500, 9),
+      placed(500, 9), "500 stack 9 after=notopmost", "500 foreground 9"}},
     {"CleanLaunchSparesShellsAndTheBrowser",
      [](Scene& s) {
        s.options.launch.clean_launch = true;
@@ -236,8 +236,7 @@ const Scenario kScenarios[] = {
            monitor("M2", "Side", {2560, 0, 1280, 1024}, {2560, 0, 1280, 1024}, 1.0, false),
            monitor("M1", "Main", {0, 0, 2560, 1440}, {0, 0, 2560, 1400}, 1.5, true)};
        s.workspace.monitors = {
-           monitor("OLD", "Old screen", {-1920, 0, 1920, 1080}, {-1920, 0, 1920, 1040}, 1.0,
-                   false),
+           monitor("OLD", "Old screen", {-1920, 0, 1920, 1080}, {-1920, 0, 1920, 1040}, 1.0, false),
            monitor("GONE", "Unused", {-3840, 0, 1920, 1080}, {}, 1.0, false)};
        Placement p = at(0, {100, 50, 800, 600});
        p.monitor = "OLD";
@@ -258,8 +257,11 @@ const Scenario kScenarios[] = {
        same.monitor = "RENAMED";
        s.workspace.items = {url("a", p), url("b", p), url("c", p), url("d", same)};
      },
-     {0, 0, {}, {"a: not a web address", "b: not a web address", "c: not a web address",
-                 "d: not a web address"},
+     {0,
+      0,
+      {},
+      {"a: not a web address", "b: not a web address", "c: not a web address",
+       "d: not a web address"},
       {"Monitor 'Old' not connected: 3 windows moved to primary"}},
      {}},
     {"StackingBandsAndFirstFocusedOnly",
@@ -332,12 +334,21 @@ const Scenario kScenarios[] = {
        s.desktop.script_start(ok);
        s.desktop.script_start(bad);
      },
-     {0, 0, {}, {"https://a.example: no application associated",
-                 "https://b.example: no application associated"}, {}},
+     {0,
+      0,
+      {},
+      {"https://a.example: no application associated",
+       "https://b.example: no application associated"},
+      {}},
      {"0 start https://a.example |  | - admin=0", "0 start https://b.example |  | - admin=0"}},
     {"UrlWithoutDefaultBrowser",
-     [](Scene& s) { s.workspace.items = {url("https://a.example"), url("https://b.example")}; },
-     {0, 0, {}, {"https://a.example: no default browser", "https://b.example: no default browser"},
+     [](Scene& s) {
+       s.workspace.items = {url("https://a.example"), url("https://b.example")};
+     },
+     {0,
+      0,
+      {},
+      {"https://a.example: no default browser", "https://b.example: no default browser"},
       {}},
      {}},
     {"MendUrlThatIsNotAWebAddressStartsNothing",
@@ -347,9 +358,13 @@ const Scenario kScenarios[] = {
        s.workspace.items = {url("--user-data-dir=C:\\x"), url(R"(C:\Windows\System32\calc.exe)"),
                             url("file:///C:/secret.txt")};
      },
-     {0, 0, {}, {"--user-data-dir=C:\\x: not a web address",
-                 R"(C:\Windows\System32\calc.exe: not a web address)",
-                 "file:///C:/secret.txt: not a web address"}, {}},
+     {0,
+      0,
+      {},
+      {"--user-data-dir=C:\\x: not a web address",
+       R"(C:\Windows\System32\calc.exe: not a web address)",
+       "file:///C:/secret.txt: not a web address"},
+      {}},
      {}},
     {"OneByOneUrlAdminIsIgnoredAndElevatedStartKept",
      [](Scene& s) {

@@ -45,12 +45,14 @@ TEST(SummaryText, Table) {
       {"FreshSummaryIsNothingToLaunch", {}, "Nothing to launch"},
       {"OnlyCounts", {3, 3, {}, {}, {}}, "3 placed (3 launched)"},
       {"OnlyMonitorNote", {0, 0, {}, {}, {"M"}}, "0 placed (0 launched)\nM"},
-      {"TwoFailedOnly", {0, 0, {}, {"A timed out", "B: not found"}, {}},
+      {"TwoFailedOnly",
+       {0, 0, {}, {"A timed out", "B: not found"}, {}},
        "0 placed (0 launched), 2 failed: A timed out; B: not found"},
       {"FailedThenNotesThenSkipped",
        {2, 1, {"S1", "S2"}, {"A timed out", "B: not found"}, {"M"}},
        "2 placed (1 launched), 2 failed: A timed out; B: not found\nM\nS1\nS2"},
-      {"SkippedOnly", {0, 0, {"x: elevated window skipped"}, {}, {}},
+      {"SkippedOnly",
+       {0, 0, {"x: elevated window skipped"}, {}, {}},
        "0 placed (0 launched)\nx: elevated window skipped"},
   };
   for (const Case& c : cases) {

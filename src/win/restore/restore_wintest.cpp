@@ -3,9 +3,8 @@
 // restarts; the refresh reads back where the windows are. Wine's work area equals the monitor
 // bounds, so rcNormalPosition equals the screen rectangle here.
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <chrono>
@@ -196,7 +195,8 @@ TEST_F(RealRestore, CleanLaunchClosesAndRestartsOrReportsAWindowThatStays) {
   ASSERT_TRUE(open) << error;
   const std::string testwin = exe_of(open->windows[0]);
   options.launch.clean_launch = true;
-  Item again{Item::App{testwin, "--window --title \"Clean me again\"", std::string("Clean me")}, {}};
+  Item again{Item::App{testwin, "--window --title \"Clean me again\"", std::string("Clean me")},
+             {}};
   again.placement.rect = {123, 111, 333, 222};
   const LaunchSummary s = restore(workspace({again}));
 
@@ -224,9 +224,8 @@ TEST_F(RealRestore, CleanLaunchClosesAndRestartsOrReportsAWindowThatStays) {
 
 TEST_F(RealRestore, RefreshReadsBackWhereWindowsAreNow) {
   std::string error;
-  auto open = TestWin::start({"--window", "--title", "Refresh A", "--window", "--title",
-                              "Refresh B"},
-                             &error);
+  auto open = TestWin::start(
+      {"--window", "--title", "Refresh A", "--window", "--title", "Refresh B"}, &error);
   ASSERT_TRUE(open) << error;
   const std::string testwin = exe_of(open->windows[0]);
   ASSERT_EQ(open->command("pos 0 210 220 430 340"), "ok");

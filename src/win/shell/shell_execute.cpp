@@ -22,7 +22,9 @@ unique_bstr make_bstr(std::wstring_view s) {
 }
 
 // A failing step that still answered S_OK without an interface counts as E_NOINTERFACE.
-HRESULT checked(HRESULT hr, const void* p) { return FAILED(hr) ? hr : (p == nullptr ? E_NOINTERFACE : hr); }
+HRESULT checked(HRESULT hr, const void* p) {
+  return FAILED(hr) ? hr : (p == nullptr ? E_NOINTERFACE : hr);
+}
 
 }  // namespace
 
@@ -39,8 +41,8 @@ corvella::Status shell_execute(const LaunchSpec& spec, bool runas) {
 
 HRESULT shell_execute_unelevated(const LaunchSpec& spec) {
   com_ptr<IShellWindows> windows;
-  HRESULT hr = CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER,
-                                IID_IShellWindows, windows.put_void());
+  HRESULT hr = CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
+                                windows.put_void());
   if (FAILED(hr = checked(hr, windows.get()))) return hr;
 
   VARIANT location;
@@ -128,8 +130,8 @@ corvella::Status start_spec(const LaunchSpec& spec, bool admin) {
 std::optional<std::string> default_browser() {
   wchar_t buffer[1024] = {};
   DWORD size = 1024;
-  const HRESULT hr = AssocQueryStringW(ASSOCF_IS_PROTOCOL, ASSOCSTR_EXECUTABLE, L"http", nullptr,
-                                       buffer, &size);
+  const HRESULT hr =
+      AssocQueryStringW(ASSOCF_IS_PROTOCOL, ASSOCSTR_EXECUTABLE, L"http", nullptr, buffer, &size);
   if (FAILED(hr)) return std::nullopt;
   std::string path = to_utf8_until_nul(std::wstring_view(buffer, 1024));
   if (path.empty()) return std::nullopt;

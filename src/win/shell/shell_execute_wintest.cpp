@@ -2,9 +2,8 @@
 // at its first step) and reports every process elevated, so start_spec takes its fallback there;
 // the rule itself is the same code on Windows.
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <chrono>
 #include <set>
@@ -54,7 +53,9 @@ void close_and_wait(HWND h) {
 
 class ShellStart : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))); }
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  }
   void TearDown() override { CoUninitialize(); }
 };
 
@@ -106,7 +107,9 @@ TEST_F(ShellStart, StartSpecFallsBackAndStartsNotepadWithItsArguments) {
     HWND h = wait_new_notepad(before);
     ASSERT_NE(h, nullptr);
     wchar_t title[256] = {};
-    for (int i = 0; i < 100 && std::wstring_view(title).find(L"corvella shell test") == std::wstring_view::npos; ++i) {
+    for (int i = 0; i < 100 && std::wstring_view(title).find(L"corvella shell test") ==
+                                   std::wstring_view::npos;
+         ++i) {
       GetWindowTextW(h, title, 256);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
