@@ -47,7 +47,6 @@ class Capture {
     std::vector<WindowInfo> windows = list_windows(desktop_, cache_);
     foreground_ = remembered_foreground(desktop_);
     processes_ = list_processes(desktop_, cache_);
-    explorer_ = list_explorer_windows(desktop_, cache_);
     for (const ConsoleOwner& c : desktop_.console_owners()) console_owner_[c.pid] = c.owner;
 
     for (const WindowInfo& w : windows) capture_window(w, windows);
@@ -85,7 +84,7 @@ class Capture {
     placement.z = z_;
     placement.topmost = w.topmost;
     placement.focused = w.hwnd == foreground_;
-    placement.admin = admin_flag(desktop_, w.pid);
+    placement.admin = admin_of(w.pid);
 
     std::size_t before = result_.items.size();
     if (app_id) {
@@ -110,7 +109,10 @@ class Capture {
 
   void capture_folders(const WindowInfo& w, const Placement& placement) {
     bool any = false;
-    for (const ExplorerWindow& e : explorer_) {
+    // Taken at the first Explorer frame: the shell's window collection is slow to build (and
+    // slower still to fail), and a desktop without Explorer frames never needs it.
+    if (!explorer_) explorer_ = list_explorer_windows(desktop_, cache_);
+    for (const ExplorerWindow& e : *explorer_) {
       if (e.hwnd != w.hwnd) continue;
       add(Item::Folder{e.path}, placement);
       any = true;
@@ -164,10 +166,24 @@ class Capture {
   }
 
   void capture_app(const WindowInfo& w, const Placement& placement) {
-    auto line = desktop_.process_command_line(w.pid);
-    std::string args = line.ok() ? command_args(*line) : std::string();
+    std::string args = args_of(w.pid);
     app_titles_.push_back({result_.items.size(), w.title});
     add(Item::App{w.exe, std::move(args), std::nullopt}, placement);
+  }
+
+  // A program's windows share one process: its elevation and command line are read once.
+  bool admin_of(std::uint32_t pid) {
+    auto [it, fresh] = admin_by_pid_.try_emplace(pid, false);
+    if (fresh) it->second = admin_flag(desktop_, pid);
+    return it->second;
+  }
+  const std::string& args_of(std::uint32_t pid) {
+    auto [it, fresh] = args_by_pid_.try_emplace(pid);
+    if (fresh) {
+      auto line = desktop_.process_command_line(pid);
+      if (line.ok()) it->second = command_args(*line);
+    }
+    return it->second;
   }
 
   void add(Item::Kind kind, const Placement& placement) {
@@ -192,11 +208,13 @@ class Capture {
   CaptureResult result_;
   WindowHandle foreground_ = kNoWindow;
   std::vector<ProcessEntry> processes_;
-  std::vector<ExplorerWindow> explorer_;
+  std::optional<std::vector<ExplorerWindow>> explorer_;
   std::unordered_map<std::uint32_t, WindowHandle> console_owner_;
   std::uint32_t z_ = 0;
   bool first_terminal_done_ = false;
   std::vector<std::pair<std::size_t, std::string>> app_titles_;
+  std::unordered_map<std::uint32_t, bool> admin_by_pid_;
+  std::unordered_map<std::uint32_t, std::string> args_by_pid_;
 };
 
 }  // namespace

@@ -134,6 +134,7 @@ TEST_F(CaptureTest, ExplorerTabsShareOneZ) {
   EXPECT_EQ(std::get<Item::Folder>(r.items[1].kind).path, "C:\\c");
   EXPECT_EQ(std::get<Item::Folder>(r.items[2].kind).path, "D:\\");
   EXPECT_EQ(zs(r), (std::vector<std::uint32_t>{0, 0, 0, 1}));
+  EXPECT_EQ(desktop.explorer_snapshots, 1);
 }
 
 TEST_F(CaptureTest, DuplicateProgramsGetTitleMatch) {
@@ -150,6 +151,7 @@ TEST_F(CaptureTest, DuplicateProgramsGetTitleMatch) {
             (Item::App{"C:\\Windows\\notepad.exe", "b.txt", "b.txt - Notepad"}));
   EXPECT_EQ(std::get<Item::App>(r.items[2].kind), (Item::App{"C:\\paint.exe", "", std::nullopt}))
       << "an unreadable command line gives empty args";
+  EXPECT_EQ(desktop.explorer_snapshots, 0) << "no Explorer frame, no shell window collection";
 }
 
 TEST_F(CaptureTest, StoreItemsUseDisplayNameAndNeverAdmin) {
