@@ -1,0 +1,206 @@
+// The real program under Wine on a virtual display of its own, its page in Debian's
+// Chromium, and a Windows-side view of the desktop (e2e_windows.exe) to check where the
+// windows really went.
+import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { chromium, type Browser, type Page } from 'playwright-core';
+
+export const root = resolve(import.meta.dirname, '../..');
+const build = process.env.CORVELLA_BUILD ?? join(root, 'build');
+export const windowsTree = process.env.CORVELLA_WINDOWS_TREE ?? join(build, 'windows');
+export const corvellaExe = join(windowsTree, 'src/app/corvella.exe');
+export const winapps = join(windowsTree, 'tests/winapps');
+
+/** Waits until `check` answers something other than undefined/false; no fixed sleeps. */
+export async function until<T>(what: string, check: () => T | Promise<T>, timeoutMs = 20000): Promise<NonNullable<T>> {
+  const deadline = Date.now() + timeoutMs;
+  let last: unknown;
+  for (;;) {
+    try {
+      const v = await check();
+      if (v !== undefined && v !== null && v !== false) return v as NonNullable<T>;
+    } catch (e) {
+      last = e;
+    }
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}${last ? `: ${last}` : ''}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+function freeDisplay(from: number): number {
+  let n = from;
+  while (existsSync(`/tmp/.X${n}-lock`) || existsSync(`/tmp/.X11-unix/X${n}`)) n++;
+  return n;
+}
+
+export interface WineDesktop {
+  display: string;
+  prefix: string;
+  env: NodeJS.ProcessEnv;
+  /** The Roaming application-data folder of the prefix's user, as a Linux path. */
+  appData: string;
+  workspacesFile: string;
+  stop(): void;
+}
+
+/** An Xvfb display and a private Wine prefix (made once, kept between runs). */
+export async function startWineDesktop(name: string): Promise<WineDesktop> {
+  const n = freeDisplay(120 + Math.floor(Math.random() * 60));
+  const xvfb = spawn('Xvfb', [`:${n}`, '-nolisten', 'tcp', '-screen', '0', '1920x1080x24'], { stdio: 'ignore' });
+  const display = `:${n}`;
+  await until('Xvfb', () => spawnSync('xdpyinfo', ['-display', display], { stdio: 'ignore' }).status === 0);
+  const prefix = join(build, 'e2e-wine', name);
+  mkdirSync(join(build, 'e2e-wine'), { recursive: true });
+  const env: NodeJS.ProcessEnv = {
+    ...process.env,
+    DISPLAY: display,
+    WINEPREFIX: prefix,
+    WINEDEBUG: '-all',
+    WINEDLLOVERRIDES: 'mscoree,mshtml=',
+  };
+  if (!existsSync(join(prefix, 'system.reg'))) {
+    spawnSync('wineboot', ['-i'], { env, stdio: 'ignore' });
+    spawnSync('wineserver', ['-w'], { env, stdio: 'ignore' });
+  }
+  const user = process.env.USER ?? (process.getuid?.() === 0 ? 'root' : 'user');
+  const appData = join(prefix, 'drive_c/users', user, 'AppData/Roaming');
+  return {
+    display,
+    prefix,
+    env,
+    appData,
+    workspacesFile: join(appData, 'Corvella', 'workspaces.json'),
+    stop() {
+      spawnSync('wineserver', ['-k'], { env, stdio: 'ignore' });
+      xvfb.kill();
+    },
+  };
+}
+
+export interface Corvella {
+  process: ChildProcess;
+  exited: Promise<number | null>;
+  /** The page addresses the program asked to be shown, in order. */
+  addresses(): string[];
+  waitForAddress(count?: number): Promise<string>;
+  stderr(): string;
+}
+
+/** Starts corvella.exe; its page address arrives through the show-page program, never stdout. */
+export function startCorvella(desktop: WineDesktop, args: string[] = []): Corvella {
+  const pageFile = join(tmpdir(), `corvella-e2e-${process.pid}-${Math.random().toString(36).slice(2)}.txt`);
+  writeFileSync(pageFile, '');
+  const child = spawn('wine', [corvellaExe, ...args], {
+    env: { ...desktop.env, CORVELLA_SHOW_PAGE_WITH: join(root, 'tests/e2e/show-page'), CORVELLA_E2E_PAGE_FILE: pageFile },
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  let err = '';
+  child.stderr?.on('data', (d) => (err += d));
+  const exited = new Promise<number | null>((r) => child.on('exit', (code) => r(code)));
+  const addresses = () => readFileSync(pageFile, 'utf8').split('\n').filter(Boolean);
+  return {
+    process: child,
+    exited,
+    addresses,
+    waitForAddress: (count = 1) => until('the page address', () => addresses()[count - 1], 60000),
+    stderr: () => err,
+  };
+}
+
+export async function launchChromium(): Promise<Browser> {
+  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args });
+}
+
+const bridgeFrames = new WeakMap<Page, string[]>();
+
+/** Every message the program sent to this page over the bridge, in order of arrival. */
+export function framesOf(page: Page): string[] {
+  return bridgeFrames.get(page) ?? [];
+}
+
+/** Waits for the first answer after frame `from` whose "ok" value passes `test`. */
+export function answerAfter(page: Page, from: number, test: (ok: any) => boolean, timeoutMs = 60000): Promise<any> {
+  return until('an answer of the program', () => {
+    for (const f of framesOf(page).slice(from)) {
+      const m = JSON.parse(f);
+      if (m.ok !== undefined && test(m.ok)) return m.ok;
+    }
+    return undefined;
+  }, timeoutMs);
+}
+
+export async function openPage(browser: Browser, address: string): Promise<Page> {
+  const context = await browser.newContext({ viewport: { width: 1536, height: 864 } });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => console.error('page error:', e.message));
+  const received: string[] = [];
+  bridgeFrames.set(page, received);
+  page.on('websocket', (ws) => ws.on('framereceived', (f) => received.push(String(f.payload))));
+  await page.goto(address);
+  return page;
+}
+
+export interface WinWindow {
+  hwnd: number;
+  z: number;
+  pid: number;
+  title: string;
+  class: string;
+  state: 'normal' | 'maximized' | 'minimized';
+  topmost: boolean;
+  rect: [number, number, number, number];
+  normal: [number, number, number, number];
+}
+
+/** The visible top-level windows as Windows sees them, topmost first. */
+export function listWindows(desktop: WineDesktop): WinWindow[] {
+  const r = spawnSync('wine', [join(winapps, 'e2e_windows.exe'), 'list'], { env: desktop.env, encoding: 'utf8' });
+  return r.stdout.split('\n').filter((l) => l.startsWith('{')).map((l) => JSON.parse(l));
+}
+
+export function winCommand(desktop: WineDesktop, ...args: string[]): void {
+  spawnSync('wine', [join(winapps, 'e2e_windows.exe'), ...args], { env: desktop.env, stdio: 'ignore' });
+}
+
+/** Starts a Windows program of the prefix (notepad, a test program) and leaves it running. */
+export function startWindowsProgram(desktop: WineDesktop, program: string, args: string[] = []): ChildProcess {
+  return spawn('wine', [program, ...args], { env: desktop.env, stdio: 'ignore' });
+}
+
+export function removeWorkspaces(desktop: WineDesktop): void {
+  rmSync(join(desktop.appData, 'Corvella'), { recursive: true, force: true });
+}
+
+/** The workspaces file as the program left it, parsed; undefined while there is none. */
+export function readWorkspacesFile(desktop: WineDesktop): any {
+  if (!existsSync(desktop.workspacesFile)) return undefined;
+  return JSON.parse(readFileSync(desktop.workspacesFile, 'utf8'));
+}
+
+export function writeWorkspacesFile(desktop: WineDesktop, content: string | Buffer): void {
+  mkdirSync(join(desktop.appData, 'Corvella'), { recursive: true });
+  writeFileSync(desktop.workspacesFile, content);
+}
+
+/** Waits until a window with each title is listed; answers them in the order asked. */
+export function waitForWindows(desktop: WineDesktop, titles: string[], timeoutMs = 30000): Promise<WinWindow[]> {
+  return until(`windows ${titles.join(', ')}`, () => {
+    const all = listWindows(desktop);
+    const found = titles.map((t) => all.find((w) => w.title === t));
+    return found.every(Boolean) ? (found as WinWindow[]) : undefined;
+  }, timeoutMs);
+}
+
+/** The notification-area icon windows of Wine on this display (its standalone tray). */
+export function trayIcons(desktop: WineDesktop): string[] {
+  const r = spawnSync('xdotool', ['search', '--class', '__winex11_standalone_tray'], { env: desktop.env, encoding: 'utf8' });
+  return r.stdout.split('\n').filter(Boolean);
+}
+
+export function xdotool(desktop: WineDesktop, ...args: string[]): string {
+  return spawnSync('xdotool', args, { env: desktop.env, encoding: 'utf8' }).stdout;
+}
