@@ -1,16 +1,55 @@
 #include "model/json_writer.hpp"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace corvella {
 
+namespace {
+
+// Bytes that need an escape: double quote, backslash and everything below 0x20.
+constexpr auto kEscape = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 0x20; ++c) t[c] = true;
+  t['"'] = t['\\'] = true;
+  return t;
+}();
+
+// The index of the first byte of s that needs an escape, or s.size(); eight bytes at a time
+// for the long texts (paths, titles), a table for the short ones (keys, enumeration values).
+std::size_t first_escape(std::string_view s) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    const std::uint64_t quote = w ^ (kOnes * '"');
+    const std::uint64_t slash = w ^ (kOnes * '\\');
+    const std::uint64_t hits = ((w - kOnes * 0x20) & ~w) | ((quote - kOnes) & ~quote) |
+                               ((slash - kOnes) & ~slash);
+    if (hits & kHigh) break;
+  }
+  while (i < s.size() && !kEscape[static_cast<unsigned char>(s[i])]) ++i;
+  return i;
+}
+
+}  // namespace
+
 void append_json_string(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
   out.push_back('"');
+  std::size_t at = first_escape(s);
+  if (at == s.size()) {
+    out.append(s.data(), s.size());
+    out.push_back('"');
+    return;
+  }
   std::size_t run = 0;
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  for (std::size_t i = at; i < s.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
     out.append(s.data() + run, i - run);
@@ -82,41 +121,101 @@ void append_json_double(std::string& out, double d) {
   out.append(eb, er.ptr);
 }
 
-void JsonWriter::newline_indent(std::size_t level) {
-  static constexpr std::string_view kSpaces =
-      "\n                                                                ";
-  if (level * 2 < kSpaces.size()) {
-    out_.append(kSpaces.data(), level * 2 + 1);
-    return;
-  }
-  out_.push_back('\n');
-  out_.append(level * 2, ' ');
+namespace {
+constexpr std::size_t kMaxInline = 48;  // indent levels written from the table below
+constexpr char kBreak[] =
+    ",\n                                                                                        "
+    "        ";
+}  // namespace
+
+void JsonWriter::grow(std::size_t n) {
+  // Use what the caller reserved first, then double.
+  std::size_t size = out_.capacity() > out_.size() ? out_.capacity() : out_.size() * 2;
+  if (size < pos_ + n + 256) size = pos_ + n + 256;
+  out_.resize(size);
 }
 
+void JsonWriter::newline_indent(std::size_t level) {
+  if (level <= kMaxInline) {
+    put(kBreak + 1, level * 2 + 1);
+    return;
+  }
+  put('\n');
+  std::memset(reserve(level * 2), ' ', level * 2);
+  pos_ += level * 2;
+}
+
+// The separator in front of a value or key: "," after the first, then in the pretty layout a
+// line feed and the indent.
 void JsonWriter::before_value() {
   if (after_key_) {
     after_key_ = false;
     return;
   }
   if (first_.empty()) return;  // the document's own value
-  if (first_.back()) {
-    first_.back() = 0;
-  } else {
-    out_.push_back(',');
+  const bool comma = !first_.back();
+  first_.back() = 0;
+  const std::size_t level = first_.size();
+  if (!pretty_) {
+    if (comma) put(',');
+    return;
   }
-  if (pretty_) newline_indent(first_.size());
+  if (level <= kMaxInline) {
+    put(kBreak + (comma ? 0 : 1), level * 2 + 1 + (comma ? 1 : 0));
+    return;
+  }
+  if (comma) put(',');
+  newline_indent(level);
+}
+
+void JsonWriter::put_string(std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  char* const start = reserve(s.size() * 6 + 2);  // the longest form: every byte as \u00XX
+  char* p = start;
+  *p++ = '"';
+  std::size_t i = 0;
+  for (;;) {
+    const std::size_t clean = first_escape(s.substr(i));
+    std::memcpy(p, s.data() + i, clean);
+    p += clean;
+    i += clean;
+    if (i == s.size()) break;
+    const unsigned char c = static_cast<unsigned char>(s[i++]);
+    *p++ = '\\';
+    switch (c) {
+      case '"': *p++ = '"'; break;
+      case '\\': *p++ = '\\'; break;
+      case '\b': *p++ = 'b'; break;
+      case '\t': *p++ = 't'; break;
+      case '\n': *p++ = 'n'; break;
+      case '\f': *p++ = 'f'; break;
+      case '\r': *p++ = 'r'; break;
+      default:
+        *p++ = 'u';
+        *p++ = '0';
+        *p++ = '0';
+        *p++ = kHex[c >> 4];
+        *p++ = kHex[c & 15];
+    }
+  }
+  *p++ = '"';
+  pos_ += static_cast<std::size_t>(p - start);
 }
 
 void JsonWriter::key(std::string_view k) {
   before_value();
-  append_json_string(out_, k);
-  out_ += pretty_ ? ": " : ":";
+  put_string(k);
+  if (pretty_) {
+    put(": ", 2);
+  } else {
+    put(':');
+  }
   after_key_ = true;
 }
 
 void JsonWriter::open(char c) {
   before_value();
-  out_.push_back(c);
+  put(c);
   first_.push_back(1);
 }
 
@@ -124,21 +223,30 @@ void JsonWriter::close(char c) {
   const bool empty = first_.back();
   first_.pop_back();
   if (pretty_ && !empty) newline_indent(first_.size());
-  out_.push_back(c);
+  put(c);
+  done_value();
 }
 
 void JsonWriter::value(std::uint64_t u) {
   before_value();
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, u);
-  out_.append(buf, r.ptr);
+  char* p = reserve(24);
+  pos_ += static_cast<std::size_t>(std::to_chars(p, p + 24, u).ptr - p);
+  done_value();
 }
 
 void JsonWriter::value(std::int64_t i) {
   before_value();
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, i);
-  out_.append(buf, r.ptr);
+  char* p = reserve(24);
+  pos_ += static_cast<std::size_t>(std::to_chars(p, p + 24, i).ptr - p);
+  done_value();
+}
+
+void JsonWriter::value(double d) {
+  char buf[40];
+  std::string text;
+  text.reserve(sizeof buf);
+  append_json_double(text, d);
+  token(text);
 }
 
 }  // namespace corvella

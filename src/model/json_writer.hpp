@@ -9,12 +9,15 @@
 //   w.begin_object();
 //   w.key("placed"); w.value(3u);
 //   w.key("notes"); w.begin_array(); w.value("a \"b\""); w.end_array();
-//   w.end_object();   // {"placed":3,"notes":["a \"b\""]}
+//   w.end_object();   // out is {"placed":3,"notes":["a \"b\""]}
 //
 // `key` puts the "," in front of every member after the first; values in an array get theirs
 // the same way. `raw` splices an already written compact JSON value (another record's form).
+// For speed the writer keeps spare bytes at the end of `out` while a value is open: `out` is
+// exact once the outermost value is complete (and after flush() or the writer's end).
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +39,10 @@ class JsonWriter {
  public:
   enum class Layout { Compact, Pretty };
   explicit JsonWriter(std::string& out, Layout layout = Layout::Compact)
-      : out_(out), pretty_(layout == Layout::Pretty) {}
+      : out_(out), pos_(out.size()), pretty_(layout == Layout::Pretty) {}
+  JsonWriter(const JsonWriter&) = delete;
+  JsonWriter& operator=(const JsonWriter&) = delete;
+  ~JsonWriter() { flush(); }
 
   void begin_object() { open('{'); }
   void end_object() { close('}'); }
@@ -46,30 +52,64 @@ class JsonWriter {
   // A member's key inside an object; the value follows with one of the calls below.
   void key(std::string_view k);
 
-  void value(std::string_view s) { before_value(); append_json_string(out_, s); }
+  void value(std::string_view s) {
+    before_value();
+    put_string(s);
+    done_value();
+  }
   void value(const char* s) { value(std::string_view(s)); }
   void value(const std::string& s) { value(std::string_view(s)); }
   void value(const std::optional<std::string>& s) { s ? value(*s) : null(); }
-  void value(bool b) { before_value(); out_ += b ? "true" : "false"; }
+  void value(bool b) { token(b ? std::string_view("true") : std::string_view("false")); }
   void value(std::uint32_t u) { value(static_cast<std::uint64_t>(u)); }
   void value(std::uint64_t u);
   void value(std::int32_t i) { value(static_cast<std::int64_t>(i)); }
   void value(std::int64_t i);
-  void value(double d) { before_value(); append_json_double(out_, d); }
-  void null() { before_value(); out_ += "null"; }
+  void value(double d);
+  void null() { token("null"); }
   // An already written compact JSON value, copied as it is.
-  void raw(std::string_view json) { before_value(); out_ += json; }
+  void raw(std::string_view json) { token(json); }
 
   bool pretty() const { return pretty_; }
-  std::string& out() { return out_; }
+  // Trims the spare bytes: `out` then holds exactly what was written so far.
+  void flush() { out_.resize(pos_); }
+  std::string& out() {
+    flush();
+    return out_;
+  }
 
  private:
   void open(char c);
   void close(char c);
   void before_value();
+  // After a complete value: the document's own value leaves `out` exact.
+  void done_value() {
+    if (first_.empty()) flush();
+  }
+  void token(std::string_view t) {
+    before_value();
+    put(t.data(), t.size());
+    done_value();
+  }
+  void put_string(std::string_view s);
   void newline_indent(std::size_t level);
 
+  char* reserve(std::size_t n) {
+    if (pos_ + n > out_.size()) grow(n);
+    return out_.data() + pos_;
+  }
+  void grow(std::size_t n);
+  void put(const char* p, std::size_t n) {
+    std::memcpy(reserve(n), p, n);
+    pos_ += n;
+  }
+  void put(char c) {
+    *reserve(1) = c;
+    ++pos_;
+  }
+
   std::string& out_;
+  std::size_t pos_;  // the end of the text written; out_ may be longer while a value is open
   bool pretty_;
   bool after_key_ = false;
   // One entry per open array or object: 1 until its first member or element.
