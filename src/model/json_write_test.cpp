@@ -156,6 +156,20 @@ TEST(JsonWriter, ComposesOtherAnswers) {
   EXPECT_EQ(out, R"({"monitors":[],"items":[],"skipped":["a\"b",3,null]})");
 }
 
+TEST(JsonWriter, AppendsAndLeavesTheTextExactOnceTheValueIsComplete) {
+  std::string out = "prefix:";
+  JsonWriter w(out, JsonWriter::Layout::Pretty);
+  w.begin_array();
+  w.value(std::string(300, 'x') + "\t");  // longer than any spare room at the start
+  w.begin_object();
+  w.end_object();
+  w.end_array();
+  EXPECT_EQ(out, "prefix:[\n  \"" + std::string(300, 'x') + "\\t\",\n  {}\n]");
+  std::string scalar;
+  JsonWriter(scalar).value(-1.5e-7);
+  EXPECT_EQ(scalar, "-1.5e-7");
+}
+
 TEST(RoundTrip, FileFormReadsBackToTheSameConfig) {
   Config c;
   c.version = 42;
