@@ -80,6 +80,44 @@ describe('items list', () => {
   });
 });
 
+describe('layout panel', () => {
+  it('lightens a window under the pointer, but not an excluded or an open one', async () => {
+    const { page } = await open();
+    const frame = page.locator('.layout-panel [data-window="3"] .frame');
+    const fill = () => frame.evaluate((el) => getComputedStyle(el).fillOpacity);
+    await frame.hover();
+    await expect.poll(fill).toBe('0.38');
+    await page.getByRole('switch', { name: 'Include C:\\Right in launch' }).click();
+    await page.getByRole('heading', { name: 'Layout' }).click(); // focus leaves the row: not hovered
+    await frame.hover();
+    await expect.poll(fill).toBe('1');
+    await page.getByRole('switch', { name: 'Include C:\\Right in launch' }).click();
+    await frame.click(); // opens the row: the window is drawn selected
+    await page.locator('.item-row.open').waitFor();
+    await frame.hover();
+    await expect.poll(fill).toBe('0.45');
+  });
+});
+
+describe('item tiles', () => {
+  it('paint each glyph in the tint of its own hue, and fill an open row\'s tile with it', async () => {
+    const { page } = await open();
+    // The glyph colour is the tile's tint; the tile's background is the same colour at 16 %.
+    const colours = (row: number) =>
+      page.locator('.item-row .item-icon').nth(row).evaluate((el) => {
+        const s = getComputedStyle(el);
+        return { glyph: s.color, fill: s.backgroundColor };
+      });
+    const rgb = (c: string) => c.replace(/^rgba?\(([^,]+),\s*([^,]+),\s*([^,)]+).*$/, '$1,$2,$3');
+    const second = await colours(1);
+    expect(rgb(second.glyph)).toBe(rgb(second.fill));
+    expect(rgb(second.glyph)).not.toBe(rgb((await colours(0)).glyph));
+    await page.locator('.item-row').nth(1).locator('.item-head').click();
+    await page.locator('.item-row.open').waitFor();
+    await expect.poll(async () => (await colours(1)).fill).toBe(second.glyph);
+  });
+});
+
 describe('saving', () => {
   it('refuses a Save with problems: counts them, opens the first bad row, sends nothing', async () => {
     const { page, host } = await open();
