@@ -1,19 +1,18 @@
 #include "bridge/bridge.hpp"
 
+#include <fmt/format.h>
+
 #include <atomic>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "bridge/message.hpp"
 #include "runtime/asio.hpp"
-
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
 
 namespace corvella::bridge {
 
@@ -195,10 +194,9 @@ void HttpSession::read() {
   parser_.emplace();
   parser_->body_limit(64 * 1024);
   stream_.expires_after(std::chrono::seconds(60));
-  http::async_read(stream_, buffer_, *parser_,
-                   [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                     self->on_read(ec);
-                   });
+  http::async_read(
+      stream_, buffer_, *parser_,
+      [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_read(ec); });
 }
 
 void HttpSession::on_read(beast::error_code ec) {
@@ -243,8 +241,8 @@ void HttpSession::serve_asset(http::request<http::string_body>& request) {
   const std::string_view target = sv(request.target());
   const config::Asset* asset = server_.options().assets->find(target.substr(0, target.find('?')));
   if (asset == nullptr) return respond(request, http::status::not_found, "Not found");
-  auto response = std::make_shared<http::response<http::string_body>>(http::status::ok,
-                                                                      request.version());
+  auto response =
+      std::make_shared<http::response<http::string_body>>(http::status::ok, request.version());
   if (!asset->encoding.empty()) response->set(http::field::vary, "Accept-Encoding");
   if (config::accepts_encoding(sv(request[http::field::accept_encoding]), asset->encoding)) {
     response->body().assign(reinterpret_cast<const char*>(asset->stored.data()),
@@ -350,13 +348,13 @@ void PageSocket::handle(const std::string& text) {
     });
   } else {
     auto& pick = std::get<PickMessage>(*message.body);
-    posted = options.main->post([picker = options.picker, request = std::move(pick.request),
-                                 reply] {
-      if (picker == nullptr) return reply.ok("null");
-      picker->pick(request, [reply](std::optional<std::string> path) {
-        reply.ok(path ? json_string(*path) : "null");
-      });
-    });
+    posted =
+        options.main->post([picker = options.picker, request = std::move(pick.request), reply] {
+          if (picker == nullptr) return reply.ok("null");
+          picker->pick(request, [reply](std::optional<std::string> path) {
+            reply.ok(path ? json_string(*path) : "null");
+          });
+        });
   }
   if (!posted) reply.err("The program is closing");
 }

@@ -6,15 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
 #include <mutex>
 #include <thread>
 
 #include "bridge/message.hpp"
 #include "runtime/asio.hpp"
-
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
 
 namespace corvella::bridge {
 namespace {
@@ -76,10 +75,16 @@ class BridgeTest : public ::testing::Test {
     index_ = "<!doctype html><title>Corvella</title>" + std::string(2000, ' ');
     packed_ = config::gzip(index_);
     assets_ = std::make_unique<config::StaticAssetTable>(std::vector<config::Asset>{
-        {"/index.html", "text/html", "gzip",
-         {reinterpret_cast<const unsigned char*>(packed_.data()), packed_.size()}, index_.size()},
-        {"/assets/mark.png", "image/png", "",
-         {reinterpret_cast<const unsigned char*>(png_.data()), png_.size()}, png_.size()},
+        {"/index.html",
+         "text/html",
+         "gzip",
+         {reinterpret_cast<const unsigned char*>(packed_.data()), packed_.size()},
+         index_.size()},
+        {"/assets/mark.png",
+         "image/png",
+         "",
+         {reinterpret_cast<const unsigned char*>(png_.data()), png_.size()},
+         png_.size()},
     });
     main_thread_ = std::thread([this] {
       main_id_ = std::this_thread::get_id();
@@ -231,7 +236,8 @@ TEST_F(BridgeTest, AnAnswerForAClosedSocketIsDropped) {
   first->send(R"({"id":1,"invoke":"hold","args":{}})");
   ASSERT_TRUE(main_.post([] {}));
   // Wait until the call is held, then close the page.
-  for (int i = 0; i < 1000 && commands_.calls == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  for (int i = 0; i < 1000 && commands_.calls == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   ASSERT_EQ(commands_.calls, 1);
   first->ws.close(websocket::close_code::normal);
   first.reset();
@@ -245,7 +251,8 @@ TEST_F(BridgeTest, AnAnswerForAClosedSocketIsDropped) {
 
 TEST_F(BridgeTest, AMessageOver16MiBClosesTheSocket) {
   auto c = connect(origin());
-  std::string big = R"({"id":1,"invoke":"echo","args":")" + std::string(16 * 1024 * 1024, 'x') + "\"}";
+  std::string big =
+      R"({"id":1,"invoke":"echo","args":")" + std::string(16 * 1024 * 1024, 'x') + "\"}";
   beast::error_code ec;
   c->ws.write(net::buffer(big), ec);
   EXPECT_EQ(c->close_code(), static_cast<int>(websocket::close_code::too_big));
@@ -254,7 +261,8 @@ TEST_F(BridgeTest, AMessageOver16MiBClosesTheSocket) {
 
 TEST_F(BridgeTest, PickAnswersAPathOrNull) {
   auto c = connect(origin());
-  c->send(R"({"id":1,"pick":{"folder":false,"filters":[{"name":"Programs","extensions":["exe"]}]}})");
+  c->send(
+      R"({"id":1,"pick":{"folder":false,"filters":[{"name":"Programs","extensions":["exe"]}]}})");
   EXPECT_EQ(c->read(), R"({"id":1,"ok":"C:\\Tools\\a.exe"})");
   EXPECT_EQ(picker_.last, (PickRequest{false, {{"Programs", {"exe"}}}}));
   c->send(R"({"id":2,"pick":{"folder":true}})");
@@ -278,7 +286,8 @@ TEST_F(BridgeTest, EventsReachEveryOpenPageAndTheWindowCountsOpenWhileOneIs) {
   a.reset();
   b.reset();
   ASSERT_TRUE(main_.post([] {}));
-  for (int i = 0; i < 2000 && pages_.closed == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  for (int i = 0; i < 2000 && pages_.closed == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   EXPECT_EQ(pages_.opened, 1);
   EXPECT_EQ(pages_.closed, 1);
   EXPECT_EQ(bridge_->open_pages(), 0u);
@@ -307,13 +316,33 @@ TEST_F(BridgeTest, RequestsFromElsewhereAreRefused) {
   const std::string host = host_;
   const Case cases[] = {
       {"the page", "/", {{"Host", host}}, http::verb::get, 200},
-      {"its own origin", "/assets/mark.png", {{"Host", host}, {"Origin", origin()}}, http::verb::get, 200},
-      {"rebound name", "/", {{"Host", "evil.example:" + std::to_string(bridge_->port())}}, http::verb::get, 421},
-      {"localhost is another name", "/", {{"Host", "localhost:" + std::to_string(bridge_->port())}}, http::verb::get, 421},
+      {"its own origin",
+       "/assets/mark.png",
+       {{"Host", host}, {"Origin", origin()}},
+       http::verb::get,
+       200},
+      {"rebound name",
+       "/",
+       {{"Host", "evil.example:" + std::to_string(bridge_->port())}},
+       http::verb::get,
+       421},
+      {"localhost is another name",
+       "/",
+       {{"Host", "localhost:" + std::to_string(bridge_->port())}},
+       http::verb::get,
+       421},
       {"no host", "/", {}, http::verb::get, 421},
       {"host without port", "/", {{"Host", "127.0.0.1"}}, http::verb::get, 421},
-      {"foreign origin", "/", {{"Host", host}, {"Origin", "http://evil.example"}}, http::verb::get, 403},
-      {"origin of another port", "/", {{"Host", host}, {"Origin", "http://127.0.0.1:1"}}, http::verb::get, 403},
+      {"foreign origin",
+       "/",
+       {{"Host", host}, {"Origin", "http://evil.example"}},
+       http::verb::get,
+       403},
+      {"origin of another port",
+       "/",
+       {{"Host", host}, {"Origin", "http://127.0.0.1:1"}},
+       http::verb::get,
+       403},
       {"null origin", "/", {{"Host", host}, {"Origin", "null"}}, http::verb::get, 403},
       {"preflight", "/", {{"Host", host}, {"Origin", origin()}}, http::verb::options, 405},
       {"post", "/", {{"Host", host}}, http::verb::post, 405},

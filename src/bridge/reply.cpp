@@ -16,8 +16,12 @@ void Reply::operator()(Result<std::string> answer) const {
   if (state_->sink) state_->sink(std::move(answer));
 }
 
-void Reply::ok(std::string compact_json) const { (*this)(Result<std::string>(std::move(compact_json))); }
+void Reply::ok(std::string compact_json) const {
+  (*this)(Result<std::string>(std::move(compact_json)));
+}
 
-void Reply::err(std::string message) const { (*this)(Result<std::string>(fail(std::move(message)))); }
+void Reply::err(std::string message) const {
+  (*this)(Result<std::string>(fail(std::move(message))));
+}
 
 }  // namespace corvella::bridge

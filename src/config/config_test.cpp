@@ -37,8 +37,11 @@ TEST(Decode, GivesBackTheFileAndRefusesADamagedOne) {
   const std::string text(5000, 'x');
   const std::string packed = gzip(text);
   ASSERT_LT(packed.size(), text.size());
-  Asset a{"/a.js", "text/javascript", "gzip",
-          {reinterpret_cast<const unsigned char*>(packed.data()), packed.size()}, text.size()};
+  Asset a{"/a.js",
+          "text/javascript",
+          "gzip",
+          {reinterpret_cast<const unsigned char*>(packed.data()), packed.size()},
+          text.size()};
   auto decoded = decode(a);
   ASSERT_TRUE(decoded.ok());
   EXPECT_EQ(*decoded, text);

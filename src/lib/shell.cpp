@@ -28,7 +28,11 @@ std::string fit_notification_text(std::string_view text, std::size_t max_units) 
   std::size_t units = 0, i = 0, cut = std::string_view::npos;
   while (i < text.size()) {
     const unsigned char b = static_cast<unsigned char>(text[i]);
-    const std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+    const std::size_t len = b < 0x80         ? 1
+                            : (b >> 5) == 6  ? 2
+                            : (b >> 4) == 14 ? 3
+                            : (b >> 3) == 30 ? 4
+                                             : 1;
     const std::size_t cp_units = len == 4 ? 2 : 1;
     if (cut == std::string_view::npos && units + cp_units > max_units - 1) cut = i;
     if (units + cp_units > max_units) return std::string(text.substr(0, cut)) + "\u2026";

@@ -61,9 +61,9 @@ class ShellPlatform {
   virtual void place_main_window(const WindowPlacement& placement) = 0;
   virtual void show_main_window() = 0;  // show, restore and focus; failures ignored
   virtual void hide_main_window() = 0;
-  virtual bool page_open() = 0;         // a page socket is open
+  virtual bool page_open() = 0;  // a page socket is open
   virtual void emit(std::string_view event, std::string_view payload_json) = 0;
-  virtual void start_listener() = 0;    // the thread that waits on the show event
+  virtual void start_listener() = 0;  // the thread that waits on the show event
   virtual void launch_from_tray(const std::string& workspace_id) = 0;  // a runtime task
   virtual void request_exit(int code) = 0;
 };

@@ -99,15 +99,41 @@ TEST_F(ShellTest, SetupRunsItsStepsInOrder) {
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {"a plain start", {}, true, true, false, false,
+      {"a plain start",
+       {},
+       true,
+       true,
+       false,
+       false,
        {"tracker", "tray", "place", "listener", "show"}},
       {"hidden", {"--hidden"}, true, true, false, false, {"tracker", "tray", "place", "listener"}},
-      {"no show event: no listener", {}, false, true, false, false,
+      {"no show event: no listener",
+       {},
+       false,
+       true,
+       false,
+       false,
        {"tracker", "tray", "place", "show"}},
-      {"no window: no sizing", {}, true, false, false, false, {"tracker", "tray", "listener", "show"}},
-      {"tracker fails: setup goes on", {}, true, true, true, false,
+      {"no window: no sizing",
+       {},
+       true,
+       false,
+       false,
+       false,
+       {"tracker", "tray", "listener", "show"}},
+      {"tracker fails: setup goes on",
+       {},
+       true,
+       true,
+       true,
+       false,
        {"tracker", "tray", "place", "listener", "show"}},
-      {"the load message comes before the tray", {}, true, true, false, true,
+      {"the load message comes before the tray",
+       {},
+       true,
+       true,
+       false,
+       true,
        {"tracker", "notify", "tray", "place", "listener", "show"}},
   };
   for (const Case& c : cases) {
@@ -123,7 +149,8 @@ TEST_F(ShellTest, SetupRunsItsStepsInOrder) {
     EXPECT_EQ(platform.calls, c.calls);
     if (c.tracker_fails) {
       EXPECT_EQ(platform.errors,
-                std::vector<std::string>{"Could not track the foreground window: SetWinEventHook failed"});
+                std::vector<std::string>{
+                    "Could not track the foreground window: SetWinEventHook failed"});
     }
     if (c.bad_file) {
       ASSERT_EQ(platform.notes.size(), 1u);
@@ -133,7 +160,8 @@ TEST_F(ShellTest, SetupRunsItsStepsInOrder) {
 }
 
 TEST_F(ShellTest, SetupSizesTheWindowToTheMonitorAndListsTheStoredWorkspaces) {
-  files.add_file(kPath, R"({"version":1,"workspaces":[{"id":"dev","name":"Dev","monitors":[],"items":[]}]})");
+  files.add_file(
+      kPath, R"({"version":1,"workspaces":[{"id":"dev","name":"Dev","monitors":[],"items":[]}]})");
   platform.autostart = true;
   Shell shell = make();
   ASSERT_TRUE(shell.setup().ok());
@@ -200,13 +228,15 @@ TEST_F(ShellTest, AutostartTogglesAndTheMenuShowsTheStateReadAgain) {
   platform.autostart_change_fails = true;
   shell.on_tray_menu_event("autostart");
   ASSERT_EQ(platform.notes.size(), 1u);
-  EXPECT_EQ(platform.notes[0], (std::pair<std::string, std::string>{
-                                   "Corvella", "Could not change autostart: Access is denied. (os error 5)"}));
+  EXPECT_EQ(platform.notes[0],
+            (std::pair<std::string, std::string>{
+                "Corvella", "Could not change autostart: Access is denied. (os error 5)"}));
   EXPECT_FALSE(platform.tray_menu[4].checked);
 
   platform.autostart = fail("RegOpenKeyExW failed (os error 2)");
   shell.on_tray_menu_event("autostart");
-  EXPECT_EQ(platform.notes.back().second, "Could not change autostart: RegOpenKeyExW failed (os error 2)");
+  EXPECT_EQ(platform.notes.back().second,
+            "Could not change autostart: RegOpenKeyExW failed (os error 2)");
   EXPECT_EQ(platform.calls.back(), "set_menu");
 }
 
@@ -219,8 +249,9 @@ TEST_F(ShellTest, RefreshFailuresGoToStandardErrorAndKeepTheOldMenu) {
   platform.build_fails = false;
   platform.set_fails = true;
   shell.refresh_tray_menu();
-  EXPECT_EQ(platform.errors, (std::vector<std::string>{"Could not build tray menu: CreatePopupMenu failed",
-                                                       "Could not update tray menu: no icon"}));
+  EXPECT_EQ(platform.errors,
+            (std::vector<std::string>{"Could not build tray menu: CreatePopupMenu failed",
+                                      "Could not update tray menu: no icon"}));
   EXPECT_EQ(platform.tray_menu, before);
 }
 
@@ -233,7 +264,8 @@ TEST_F(ShellTest, ClosingToTheTrayShowsTheHintOncePerRun) {
   EXPECT_EQ(platform.calls, (std::vector<std::string>{"hide", "notify", "hide"}));
   ASSERT_EQ(platform.notes.size(), 1u);
   EXPECT_EQ(platform.notes[0].first, "Corvella is still running");
-  EXPECT_EQ(platform.notes[0].second, "It's in the tray. Click the Corvella icon to open it or quit.");
+  EXPECT_EQ(platform.notes[0].second,
+            "It's in the tray. Click the Corvella icon to open it or quit.");
 
   // A new process run shows it again.
   Shell next = make();

@@ -50,8 +50,9 @@ void append_utf8(std::string& out, char32_t cp) {
 
 const unicode::Mapping* lower_mapping(char32_t cp) {
   const auto* end = std::end(unicode::kLowercase);
-  const auto* m = std::lower_bound(std::begin(unicode::kLowercase), end, cp,
-                                   [](const unicode::Mapping& x, char32_t v) { return x.from < v; });
+  const auto* m =
+      std::lower_bound(std::begin(unicode::kLowercase), end, cp,
+                       [](const unicode::Mapping& x, char32_t v) { return x.from < v; });
   return m != end && m->from == cp ? m : nullptr;
 }
 
@@ -98,11 +99,9 @@ bool tray_menu_less(const Workspace& a, const Workspace& b) {
   if (a.favorite != b.favorite) return a.favorite;
   const std::string la = unicode_lower(a.name), lb = unicode_lower(b.name);
   // Byte order of UTF-8: compare as unsigned bytes.
-  return std::lexicographical_compare(la.begin(), la.end(), lb.begin(), lb.end(),
-                                      [](char x, char y) {
-                                        return static_cast<unsigned char>(x) <
-                                               static_cast<unsigned char>(y);
-                                      });
+  return std::lexicographical_compare(
+      la.begin(), la.end(), lb.begin(), lb.end(),
+      [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
 }
 
 std::vector<MenuEntry> tray_menu_entries(std::span<const Workspace> workspaces, bool autostart) {

@@ -26,11 +26,11 @@ TEST(TrayMenu, ListsWorkspacesThenTheFixedEntries) {
   const std::vector<MenuEntry> expected = {
       {EntryKind::Item, "ws:", ""},  // an empty name sorts first and still launches
       {EntryKind::Item, "ws:dev", "Dev"},
-      {EntryKind::Separator},
+      {EntryKind::Separator, {}, {}},
       {EntryKind::Item, "capture", "Capture new workspace\u2026"},
       {EntryKind::Item, "open", "Open editor"},
       {EntryKind::Check, "autostart", "Start with Windows", true, true},
-      {EntryKind::Separator},
+      {EntryKind::Separator, {}, {}},
       {EntryKind::Item, "quit", "Quit"},
   };
   EXPECT_EQ(entries, expected);
@@ -57,8 +57,12 @@ TEST(TrayMenu, OrdersFavouritesFirstThenByLowerCasedBytes) {
       {"names equal but for case keep their stored order",
        {ws("2", "work"), ws("1", "WORK"), ws("3", "Work")},
        {"2", "1", "3"}},
-      {"bytes after lower-casing: z before Ä", {ws("umlaut", "Äpfel"), ws("z", "zebra")}, {"z", "umlaut"}},
-      {"a prefix comes first", {ws("long", "Mail and chat"), ws("short", "mail")}, {"short", "long"}},
+      {"bytes after lower-casing: z before Ä",
+       {ws("umlaut", "Äpfel"), ws("z", "zebra")},
+       {"z", "umlaut"}},
+      {"a prefix comes first",
+       {ws("long", "Mail and chat"), ws("short", "mail")},
+       {"short", "long"}},
       {"not the locale's order: é after z", {ws("e", "été"), ws("z", "Zoo")}, {"z", "e"}},
   };
   for (const Case& c : cases) {
@@ -99,9 +103,15 @@ TEST(TrayRequest, ReadsTheChosenId) {
     TrayRequest expected;
   };
   const Case cases[] = {
-      {"capture", {K::Capture}}, {"open", {K::Open}},           {"quit", {K::Quit}},
-      {"autostart", {K::Autostart}}, {"ws:dev-2", {K::Launch, "dev-2"}}, {"ws:", {K::Launch, ""}},
-      {"ws:ws:x", {K::Launch, "ws:x"}}, {"Quit", {K::Nothing}},     {"", {K::Nothing}},
+      {"capture", {K::Capture, {}}},
+      {"open", {K::Open, {}}},
+      {"quit", {K::Quit, {}}},
+      {"autostart", {K::Autostart, {}}},
+      {"ws:dev-2", {K::Launch, "dev-2"}},
+      {"ws:", {K::Launch, ""}},
+      {"ws:ws:x", {K::Launch, "ws:x"}},
+      {"Quit", {K::Nothing, {}}},
+      {"", {K::Nothing, {}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.id));

@@ -17,7 +17,7 @@ class Autostart {
 
   WinResult<bool> enabled() const;
   WinStatus enable() const;
-  WinStatus disable() const;  // a missing value is already disabled
+  WinStatus disable() const;     // a missing value is already disabled
   std::wstring command() const;  // "\"C:\\...\\corvella.exe\" --hidden"
 
  private:

@@ -18,8 +18,8 @@ WinResult<std::unique_ptr<MainLoop>> MainLoop::create() {
   }
   // A hidden top-level window rather than a message-only one: only top-level windows hear
   // the "TaskbarCreated" broadcast that asks for the tray icon again after Explorer restarts.
-  loop->window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"Corvella", WS_POPUP, 0, 0, 0,
-                                  0, nullptr, nullptr, wc.hInstance, loop.get());
+  loop->window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"Corvella", WS_POPUP, 0, 0, 0, 0,
+                                  nullptr, nullptr, wc.hInstance, loop.get());
   if (!loop->window_) return win_fail(last_error());
   return loop;
 }
@@ -73,7 +73,9 @@ int MainLoop::run() {
 
 void MainLoop::quit(int code) { PostMessageW(window_, kQuitMessage, static_cast<WPARAM>(code), 0); }
 
-void MainLoop::on_message(UINT message, Handler handler) { handlers_[message] = std::move(handler); }
+void MainLoop::on_message(UINT message, Handler handler) {
+  handlers_[message] = std::move(handler);
+}
 
 void MainLoop::run_after(UINT delay_ms, std::function<void()> task) {
   const UINT_PTR id = next_timer_++;

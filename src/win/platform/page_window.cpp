@@ -1,9 +1,8 @@
 #include "win/platform/page_window.hpp"
 
-#include <shlobj.h>
-
 #include <fmt/format.h>
 #include <fmt/xchar.h>
+#include <shlobj.h>
 
 #include "desktop/quote.hpp"
 #include "win/base/text.hpp"
@@ -26,7 +25,8 @@ bool is_file(const std::wstring& path) {
 }
 
 std::wstring app_path(const wchar_t* exe) {
-  const std::wstring key = std::wstring(L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\") + exe;
+  const std::wstring key =
+      std::wstring(L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\") + exe;
   for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
     wchar_t buffer[MAX_PATH * 2];
     DWORD size = sizeof(buffer);
@@ -127,7 +127,8 @@ WinStatus PageWindow::show(const std::string& address, bool page_open) {
     return win_fail(WinError{ERROR_FILE_NOT_FOUND, 0x80070002,
                              "No Chromium-family browser (Edge or Chrome) was found"});
   }
-  if (shower.is_browser && !profile_.empty()) SHCreateDirectoryExW(nullptr, profile_.c_str(), nullptr);
+  if (shower.is_browser && !profile_.empty())
+    SHCreateDirectoryExW(nullptr, profile_.c_str(), nullptr);
   std::wstring line = page_command_line(shower, address, profile_, placement_);
   STARTUPINFOW si{};
   si.cb = sizeof(si);

@@ -18,8 +18,10 @@ std::optional<std::string> pick_path(HWND owner, const bridge::PickRequest& requ
   FILEOPENDIALOGOPTIONS options = 0;
   dialog->GetOptions(&options);
   options |= FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST;
-  if (request.folder) options |= FOS_PICKFOLDERS;
-  else options |= FOS_FILEMUSTEXIST;
+  if (request.folder)
+    options |= FOS_PICKFOLDERS;
+  else
+    options |= FOS_FILEMUSTEXIST;
   dialog->SetOptions(options);
   // The specs point into these strings: both live until the dialog is done.
   std::vector<std::wstring> names, patterns;
@@ -32,7 +34,8 @@ std::optional<std::string> pick_path(HWND owner, const bridge::PickRequest& requ
       names.push_back(to_wide(f.name));
       patterns.push_back(std::move(pattern));
     }
-    for (std::size_t i = 0; i < names.size(); ++i) specs.push_back({names[i].c_str(), patterns[i].c_str()});
+    for (std::size_t i = 0; i < names.size(); ++i)
+      specs.push_back({names[i].c_str(), patterns[i].c_str()});
     if (!specs.empty()) dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
   }
   if (FAILED(dialog->Show(owner))) return std::nullopt;  // cancelled, or could not show

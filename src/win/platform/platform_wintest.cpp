@@ -2,15 +2,11 @@
 // tray icon, start-with-Windows, and the close of the page's socket.
 
 // Asio before <windows.h>: it needs winsock2.h first.
-#include "runtime/asio.hpp"
+#include <gtest/gtest.h>
+#include <windows.h>
 
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
-
-#include <windows.h>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "runtime/asio.hpp"
 #include "win/base/owners.hpp"
 #include "win/base/text.hpp"
 #include "win/platform/autostart.hpp"
@@ -103,8 +100,8 @@ class ProgramTest : public ::testing::Test {
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &si, &pi)) {
+    if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi)) {
       ADD_FAILURE() << "CreateProcessW failed: " << GetLastError();
       return nullptr;
     }
@@ -226,7 +223,8 @@ TEST_F(ProgramTest, ClosingThePageWithTheQuitActionEndsWithCodeZero) {
 }
 
 TEST(Autostart, WritesReadsAndRemovesTheRunValue) {
-  const Autostart a(L"CorvellaShellTest", L"C:\\Program Files\\Corvella\\corvella.exe", L"--hidden");
+  const Autostart a(L"CorvellaShellTest", L"C:\\Program Files\\Corvella\\corvella.exe",
+                    L"--hidden");
   ASSERT_TRUE(a.disable().ok());
   auto before = a.enabled();
   ASSERT_TRUE(before.ok());

@@ -17,7 +17,8 @@ namespace corvella::win {
 inline constexpr wchar_t kShowEventName[] = L"Local\\Corvella.Show";
 // Owner: synchronise, modify and query; authenticated users: synchronise and modify; a
 // medium integrity label without write-up.
-inline constexpr wchar_t kShowEventSddl[] = L"D:(A;;0x100003;;;OW)(A;;0x100002;;;AU)S:(ML;;NW;;;ME)";
+inline constexpr wchar_t kShowEventSddl[] =
+    L"D:(A;;0x100003;;;OW)(A;;0x100002;;;AU)S:(ML;;NW;;;ME)";
 
 bool signal_running_instance();
 // Polls every 100 ms, for at most 10 s, until the event can no longer be opened.

@@ -19,9 +19,10 @@ constexpr UINT kCloseGraceMs = 1500;
 WinShellPlatform::WinShellPlatform(MainLoop& loop, unique_handle show_event)
     : loop_(loop),
       show_event_(std::move(show_event)),
-      tray_(loop, [this](const std::string& id) {
-        if (shell_) shell_->on_tray_menu_event(id);
-      }),
+      tray_(loop,
+            [this](const std::string& id) {
+              if (shell_) shell_->on_tray_menu_event(id);
+            }),
       page_(page_profile_folder()),
       autostart_(L"Corvella", program_path(), L"--hidden") {}
 
@@ -107,9 +108,7 @@ void WinShellPlatform::start_listener() {
   if (!show_event_) return;
   // Only waits and posts; the handle stays open for the life of the process.
   std::thread([this, event = show_event_.get()] {
-    listen_show_event(event, [this] {
-      loop_.post([this] { show_main_window(); });
-    });
+    listen_show_event(event, [this] { loop_.post([this] { show_main_window(); }); });
   }).detach();
 }
 
