@@ -84,7 +84,7 @@ export interface Corvella {
   exited: Promise<number | null>;
   /** The page addresses the program asked to be shown, in order. */
   addresses(): string[];
-  waitForAddress(count?: number): Promise<string>;
+  waitForAddress(count?: number, timeoutMs?: number): Promise<string>;
   stderr(): string;
 }
 
@@ -104,7 +104,7 @@ export function startCorvella(desktop: WineDesktop, args: string[] = []): Corvel
     process: child,
     exited,
     addresses,
-    waitForAddress: (count = 1) => until('the page address', () => addresses()[count - 1], 60000),
+    waitForAddress: (count = 1, timeoutMs = 60000) => until('the page address', () => addresses()[count - 1], timeoutMs),
     stderr: () => err,
   };
 }
@@ -197,7 +197,7 @@ export function waitForWindows(desktop: WineDesktop, titles: string[], timeoutMs
 
 /** The notification-area icon windows of Wine on this display (its standalone tray). */
 export function trayIcons(desktop: WineDesktop): string[] {
-  const r = spawnSync('xdotool', ['search', '--class', '__winex11_standalone_tray'], { env: desktop.env, encoding: 'utf8' });
+  const r = spawnSync('xdotool', ['search', '--name', '^Wine System Tray$'], { env: desktop.env, encoding: 'utf8' });
   return r.stdout.split('\n').filter(Boolean);
 }
 
