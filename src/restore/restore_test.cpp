@@ -221,6 +221,17 @@ const Scenario kScenarios[] = {
      },
      {0, 0, {}, {": not found"}, {}},
      {"0 start  |  | - admin=0"}},
+    {"MendEmptyFolderPathMatchesNoVirtualFolderWindow",
+     [](Scene& s) {
+       s.options.launch.clean_launch = true;
+       s.options.launch_timeout_ms = 0;
+       // Explorer shows a folder without a file-system path (This PC): its path is empty.
+       s.desktop.add_window(window(5, R"(C:\Windows\explorer.exe)", "This PC"));
+       s.desktop.explorer_list = {{"", 5}};
+       s.workspace.items = {Item{Item::Folder{""}, at()}};
+     },
+     {0, 0, {}, {" timed out"}, {}},
+     {R"(0 start explorer.exe | "" | - admin=0)"}},
     {"MendNoMonitorsClosesAndStartsNothing",
      [](Scene& s) {
        s.options.launch.clean_launch = true;
