@@ -42,6 +42,15 @@ describe('home', () => {
     expect(host.callsOf('save_workspace')).toHaveLength(1);
     // The click did not open the workspace.
     expect(await page.getByRole('heading', { name: 'Varolin', level: 1 }).count()).toBe(1);
+    // A set star keeps its star colour under the pointer; an unset one takes the text colour.
+    const colour = (name: string) =>
+      page.getByRole('article', { name }).getByRole('button', { name: 'Favourite' }).evaluate((el) => getComputedStyle(el).color);
+    const starColour = await colour('Research');
+    await star.hover();
+    await expect.poll(() => colour('Writing')).toBe(starColour);
+    const unset = page.getByRole('article', { name: 'Alpha' }).getByRole('button', { name: 'Favourite' });
+    await unset.hover();
+    await expect.poll(() => colour('Alpha')).not.toBe(starColour);
   });
 
   it('launches from a card: running state, then the summary toast', async () => {

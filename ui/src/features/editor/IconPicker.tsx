@@ -27,9 +27,10 @@ export function IconPicker({ value, onPick, onClose, ignoreRef }: IconPickerProp
   const root = useRef<HTMLDivElement>(null);
   const options = useRef<(HTMLButtonElement | null)[]>([]);
 
+  // Only when the picker opens: a new value arrives after a pick, when it closes anyway.
+  const opening = useRef(current);
   useEffect(() => {
-    options.current[current]?.focus();
-    // Only when the picker opens: a new value arrives after a pick, when it closes anyway.
+    options.current[opening.current]?.focus();
   }, []);
 
   const closeRef = useRef(onClose);
