@@ -46,6 +46,12 @@ std::string trim_cwd(std::string cwd) {
   return cwd;
 }
 
+std::optional<std::string> app_id_from_text(std::string_view decoded) {
+  const std::string_view trimmed = trim_white_space(decoded);
+  if (trimmed.empty()) return std::nullopt;
+  return std::string(trimmed);
+}
+
 std::uint64_t read_u64(std::span<const std::byte> bytes, std::size_t offset) {
   std::uint64_t v = 0;
   if (offset + 8 <= bytes.size()) std::memcpy(&v, bytes.data() + offset, 8);

@@ -49,6 +49,10 @@ inline bool has_exited(std::optional<std::uint32_t> exit_code) {
 // removed, except from a drive root such as "C:\".
 std::string trim_cwd(std::string cwd);
 
+// An AppUserModelID as read from a window's property store: trimmed of Unicode white space at
+// both ends; none when nothing is left.
+std::optional<std::string> app_id_from_text(std::string_view decoded);
+
 // The ProcessCommandLineInformation buffer: a UNICODE_STRING (Length, MaximumLength, 4 bytes
 // of alignment, Buffer) whose text lies in the same buffer, which starts at `base_address` in
 // this process. Length 0 or a null pointer give the empty text. A pointer or length that

@@ -84,6 +84,15 @@ TEST(TrimCwd, OneTrailingBackslashExceptDriveRoot) {
   }
 }
 
+TEST(AppIdFromText, TrimmedOrNone) {
+  EXPECT_EQ(app_id_from_text("  Microsoft.WindowsCalculator_8wekyb3d8bbwe!App \t"),
+            "Microsoft.WindowsCalculator_8wekyb3d8bbwe!App");
+  EXPECT_EQ(app_id_from_text("   "), std::nullopt);
+  EXPECT_EQ(app_id_from_text("\xe3\x80\x80"), std::nullopt);  // an ideographic space only
+  EXPECT_EQ(app_id_from_text(""), std::nullopt);
+  EXPECT_EQ(app_id_from_text("a b"), "a b");
+}
+
 std::vector<std::byte> command_line_buffer(std::u16string_view text, std::uint64_t base,
                                            std::uint64_t pointer_offset, std::uint16_t length) {
   std::vector<std::byte> b(16 + text.size() * 2 + 8);

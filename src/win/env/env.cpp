@@ -14,6 +14,8 @@
 
 namespace corvella::win {
 
+static_assert(sizeof(PROCESSENTRY32W) == 568);
+
 std::vector<ProcessEntry> snapshot_processes() {
   std::vector<ProcessEntry> out;
   unique_hfile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));

@@ -96,9 +96,7 @@ std::optional<std::string> window_app_id(HWND window) {
   if (!to_bstr || FAILED(to_bstr(value, text.put()))) text.reset();
   const std::string decoded =
       text ? to_utf8(std::wstring_view(text.get(), SysStringLen(text.get()))) : std::string();
-  const std::string_view trimmed = trim_white_space(decoded);
-  if (trimmed.empty()) return std::nullopt;
-  return std::string(trimmed);
+  return app_id_from_text(decoded);
 }
 
 ProbeError classify_process_error(HANDLE process, std::uint32_t hresult) {

@@ -6,6 +6,11 @@
 
 namespace corvella::win {
 
+// The structure sizes the display configuration and GetMonitorInfoW are asked with.
+static_assert(sizeof(DISPLAYCONFIG_SOURCE_DEVICE_NAME) == 84);
+static_assert(sizeof(DISPLAYCONFIG_TARGET_DEVICE_NAME) == 420);
+static_assert(sizeof(MONITORINFOEXW) == 104);
+
 namespace {
 
 ScreenEdges edges(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }

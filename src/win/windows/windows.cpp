@@ -10,6 +10,8 @@
 
 namespace corvella::win {
 
+static_assert(sizeof(WINDOWPLACEMENT) == 44);
+
 namespace {
 
 // One window's facts, each read when the rules ask for it.
