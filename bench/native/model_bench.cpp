@@ -30,11 +30,18 @@ Config large_config() {
     ws.description = "Everything for project " + std::to_string(w);
     ws.favorite = w % 3 == 0;
     ws.launch = {LaunchOrder::OneByOne, 2, w % 2 == 0};
-    ws.monitors = {
-        Monitor{"\\\\?\\DISPLAY#DEL4321#5&1a2b3c4d&0&UID4352", "DELL U2720Q", true,
-                {0, 0, 3840, 2160}, {0, 0, 3840, 2100}, 1.5},
-        Monitor{"\\\\?\\DISPLAY#GSM5B7F#5&1a2b3c4d&0&UID4353", "LG HDR 4K", false,
-                {-2560, -120, 2560, 1440}, {-2560, -120, 2560, 1400}, 1.25}};
+    ws.monitors = {Monitor{"\\\\?\\DISPLAY#DEL4321#5&1a2b3c4d&0&UID4352",
+                           "DELL U2720Q",
+                           true,
+                           {0, 0, 3840, 2160},
+                           {0, 0, 3840, 2100},
+                           1.5},
+                   Monitor{"\\\\?\\DISPLAY#GSM5B7F#5&1a2b3c4d&0&UID4353",
+                           "LG HDR 4K",
+                           false,
+                           {-2560, -120, 2560, 1440},
+                           {-2560, -120, 2560, 1400},
+                           1.25}};
     for (int i = 0; i < 30; ++i) {
       Placement p;
       p.monitor = ws.monitors[i % 2].id;
@@ -45,13 +52,33 @@ Config large_config() {
       p.admin = i % 7 == 0;
       Item item;
       switch (i % 7) {
-        case 0: item.kind = Item::App{"C:\\Program Files\\App\\app.exe", "--profile \"work\" -n", std::nullopt}; break;
-        case 1: item.kind = Item::File{"C:\\Users\\me\\Documents\\report " + std::to_string(i) + ".docx", "report"}; break;
-        case 2: item.kind = Item::Url{"https://example.com/dashboard?id=" + std::to_string(i)}; break;
-        case 3: item.kind = Item::Folder{"C:\\Users\\me\\src\\project"}; break;
-        case 4: item.kind = Item::Console{ShellKind::PowerShell, "C:\\Users\\me", "Get-ChildItem | Sort-Object"}; break;
-        case 5: item.kind = Item::Terminal{{{ShellKind::Wsl, "/home/me", "htop"}, {ShellKind::Pwsh, "C:\\", ""}, {ShellKind::Cmd, "D:\\", "dir /s"}}}; break;
-        default: item.kind = Item::Store{"Microsoft.WindowsCalculator_8wekyb3d8bbwe!App", "Calculator", "Calculator"}; break;
+        case 0:
+          item.kind =
+              Item::App{"C:\\Program Files\\App\\app.exe", "--profile \"work\" -n", std::nullopt};
+          break;
+        case 1:
+          item.kind = Item::File{"C:\\Users\\me\\Documents\\report " + std::to_string(i) + ".docx",
+                                 "report"};
+          break;
+        case 2:
+          item.kind = Item::Url{"https://example.com/dashboard?id=" + std::to_string(i)};
+          break;
+        case 3:
+          item.kind = Item::Folder{"C:\\Users\\me\\src\\project"};
+          break;
+        case 4:
+          item.kind =
+              Item::Console{ShellKind::PowerShell, "C:\\Users\\me", "Get-ChildItem | Sort-Object"};
+          break;
+        case 5:
+          item.kind = Item::Terminal{{{ShellKind::Wsl, "/home/me", "htop"},
+                                      {ShellKind::Pwsh, "C:\\", ""},
+                                      {ShellKind::Cmd, "D:\\", "dir /s"}}};
+          break;
+        default:
+          item.kind = Item::Store{"Microsoft.WindowsCalculator_8wekyb3d8bbwe!App", "Calculator",
+                                  "Calculator"};
+          break;
       }
       item.placement = p;
       ws.items.push_back(std::move(item));
@@ -130,9 +157,11 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto& t = reporter.times;
   if (t.count("ReadConfig") && t.count("NlohmannParse"))
-    std::printf("reader: %.2fx nlohmann parse (target >= 1)\n", t["NlohmannParse"] / t["ReadConfig"]);
+    std::printf("reader: %.2fx nlohmann parse (target >= 1)\n",
+                t["NlohmannParse"] / t["ReadConfig"]);
   if (t.count("WriteConfig") && t.count("NlohmannDump"))
-    std::printf("writer: %.2fx nlohmann dump (target >= 2)\n", t["NlohmannDump"] / t["WriteConfig"]);
+    std::printf("writer: %.2fx nlohmann dump (target >= 2)\n",
+                t["NlohmannDump"] / t["WriteConfig"]);
   benchmark::Shutdown();
   return 0;
 }

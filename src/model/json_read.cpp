@@ -7,12 +7,13 @@
 
 #include "model/json_read.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fmt/format.h>
 
 #include "model/json_writer.hpp"
 
@@ -39,11 +40,12 @@ struct RecordSpec {
   }
 };
 
-constexpr FieldSpec kConfigFields[] = {{"version", true}, {"settings", false}, {"workspaces", true}};
+constexpr FieldSpec kConfigFields[] = {
+    {"version", true}, {"settings", false}, {"workspaces", true}};
 constexpr FieldSpec kSettingsFields[] = {{"closeAction", false}};
-constexpr FieldSpec kWorkspaceFields[] = {{"id", true},       {"name", true},     {"description", false},
-                                          {"favorite", false}, {"icon", false},   {"launch", false},
-                                          {"monitors", true},  {"items", true}};
+constexpr FieldSpec kWorkspaceFields[] = {
+    {"id", true},    {"name", true},    {"description", false}, {"favorite", false},
+    {"icon", false}, {"launch", false}, {"monitors", true},     {"items", true}};
 constexpr FieldSpec kLaunchFields[] = {
     {"order", false}, {"delaySeconds", false}, {"cleanLaunch", false}};
 constexpr FieldSpec kMonitorFields[] = {{"id", true},     {"name", true},     {"primary", true},
@@ -80,8 +82,8 @@ constexpr RecordSpec kKinds[] = {
     {"struct variant Item::Url", "struct variant Item::Url with 2 elements", kUrlFields, 2},
     {"struct variant Item::Folder", "struct variant Item::Folder with 2 elements", kFolderFields,
      2},
-    {"struct variant Item::Console", "struct variant Item::Console with 4 elements",
-     kConsoleFields, 4},
+    {"struct variant Item::Console", "struct variant Item::Console with 4 elements", kConsoleFields,
+     4},
     {"struct variant Item::Terminal", "struct variant Item::Terminal with 2 elements",
      kTerminalFields, 2},
     {"struct variant Item::Store", "struct variant Item::Store with 4 elements", kStoreFields, 4},
@@ -136,17 +138,28 @@ void append_debug_string(std::string& out, std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case 0: out += "\\0"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case 0:
+        out += "\\0";
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           out += fmt::format("\\u{{{:x}}}", c);
-        } else if (c == 0xC2 && i + 1 < s.size() &&
-                   static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+        } else if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
                    static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
           out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(s[i + 1]));
           ++i;
@@ -180,22 +193,33 @@ struct Number {
 
 std::string describe_number(const Number& n) {
   switch (n.kind) {
-    case Number::U: return fmt::format("integer `{}`", n.u);
-    case Number::I: return fmt::format("integer `{}`", n.i);
-    default: return describe_float(n.f);
+    case Number::U:
+      return fmt::format("integer `{}`", n.u);
+    case Number::I:
+      return fmt::format("integer `{}`", n.i);
+    default:
+      return describe_float(n.f);
   }
 }
 
 std::string describe_value(const JsonValue& v) {
   switch (v.type()) {
-    case JsonValue::Type::Null: return "null";
-    case JsonValue::Type::Bool: return v.as_bool() ? "boolean `true`" : "boolean `false`";
-    case JsonValue::Type::UInt: return fmt::format("integer `{}`", v.as_uint());
-    case JsonValue::Type::Int: return fmt::format("integer `{}`", v.as_int());
-    case JsonValue::Type::Float: return describe_float(v.as_double());
-    case JsonValue::Type::String: return describe_string(v.as_string());
-    case JsonValue::Type::Array: return "sequence";
-    case JsonValue::Type::Object: return "map";
+    case JsonValue::Type::Null:
+      return "null";
+    case JsonValue::Type::Bool:
+      return v.as_bool() ? "boolean `true`" : "boolean `false`";
+    case JsonValue::Type::UInt:
+      return fmt::format("integer `{}`", v.as_uint());
+    case JsonValue::Type::Int:
+      return fmt::format("integer `{}`", v.as_int());
+    case JsonValue::Type::Float:
+      return describe_float(v.as_double());
+    case JsonValue::Type::String:
+      return describe_string(v.as_string());
+    case JsonValue::Type::Array:
+      return "sequence";
+    case JsonValue::Type::Object:
+      return "map";
   }
   return "null";
 }
@@ -233,7 +257,9 @@ bool number_to_int(const Number& n, IntKind kind, std::int64_t& out, std::string
       }
       out = n.i;
       return true;
-    default: error = invalid_type(describe_number(n), name); return false;
+    default:
+      error = invalid_type(describe_number(n), name);
+      return false;
   }
 }
 
@@ -378,8 +404,8 @@ class Tree {
   }
 
   bool surplus(std::size_t found, std::size_t taken) {
-    return e_.set(invalid_length(found, mode_ == TreeMode::Value ? "fewer elements in array"
-                                                                 : elements_in_sequence(taken)));
+    return e_.set(invalid_length(
+        found, mode_ == TreeMode::Value ? "fewer elements in array" : elements_in_sequence(taken)));
   }
 
   bool read_rect(Rect& r) {
@@ -449,8 +475,7 @@ class Tree {
       return true;
     }
     if (v.is_object()) {
-      if (v.members().size() != 1)
-        return e_.set(invalid_value("map", "map with a single key"));
+      if (v.members().size() != 1) return e_.set(invalid_value("map", "map with a single key"));
       const auto& [key, value] = v.members().front();
       out = names.find(key);
       if (out < 0) return e_.set(unknown_variant(key, names));
@@ -492,14 +517,22 @@ template <class R>
 bool read_placement(R& r, Placement& p) {
   return r.read_struct(kPlacement, [&](int k) {
     switch (k) {
-      case 0: return r.read_string(p.monitor);
-      case 1: return r.read_rect(p.rect);
-      case 2: return r.read_state(p.state);
-      case 3: return r.read_u32(p.z);
-      case 4: return r.read_bool(p.topmost);
-      case 5: return r.read_bool(p.focused);
-      case 6: return r.read_bool(p.admin);
-      default: return r.read_bool(p.disabled);
+      case 0:
+        return r.read_string(p.monitor);
+      case 1:
+        return r.read_rect(p.rect);
+      case 2:
+        return r.read_state(p.state);
+      case 3:
+        return r.read_u32(p.z);
+      case 4:
+        return r.read_bool(p.topmost);
+      case 5:
+        return r.read_bool(p.focused);
+      case 6:
+        return r.read_bool(p.admin);
+      default:
+        return r.read_bool(p.disabled);
     }
   });
 }
@@ -508,9 +541,12 @@ template <class R>
 bool read_tab(R& r, TerminalTab& t) {
   return r.read_struct(kTab, [&](int k) {
     switch (k) {
-      case 0: return r.read_shell(t.shell);
-      case 1: return r.read_string(t.cwd);
-      default: return r.read_string(t.command);
+      case 0:
+        return r.read_shell(t.shell);
+      case 1:
+        return r.read_string(t.cwd);
+      default:
+        return r.read_string(t.command);
     }
   });
 }
@@ -524,10 +560,14 @@ bool read_item_kind(Tree& t, int tag, Item& item) {
       auto& a = item.kind.emplace<Item::App>();
       return t.read_struct(spec, [&](int k) {
         switch (k) {
-          case 0: return t.read_string(a.exe);
-          case 1: return t.read_string(a.args);
-          case 2: return t.read_opt_string(a.title_match);
-          default: return read_placement(t, p);
+          case 0:
+            return t.read_string(a.exe);
+          case 1:
+            return t.read_string(a.args);
+          case 2:
+            return t.read_opt_string(a.title_match);
+          default:
+            return read_placement(t, p);
         }
       });
     }
@@ -535,40 +575,44 @@ bool read_item_kind(Tree& t, int tag, Item& item) {
       auto& f = item.kind.emplace<Item::File>();
       return t.read_struct(spec, [&](int k) {
         switch (k) {
-          case 0: return t.read_string(f.path);
-          case 1: return t.read_opt_string(f.title_match);
-          default: return read_placement(t, p);
+          case 0:
+            return t.read_string(f.path);
+          case 1:
+            return t.read_opt_string(f.title_match);
+          default:
+            return read_placement(t, p);
         }
       });
     }
     case ItemKind::Url: {
       auto& u = item.kind.emplace<Item::Url>();
-      return t.read_struct(spec, [&](int k) {
-        return k == 0 ? t.read_string(u.url) : read_placement(t, p);
-      });
+      return t.read_struct(
+          spec, [&](int k) { return k == 0 ? t.read_string(u.url) : read_placement(t, p); });
     }
     case ItemKind::Folder: {
       auto& f = item.kind.emplace<Item::Folder>();
-      return t.read_struct(spec, [&](int k) {
-        return k == 0 ? t.read_string(f.path) : read_placement(t, p);
-      });
+      return t.read_struct(
+          spec, [&](int k) { return k == 0 ? t.read_string(f.path) : read_placement(t, p); });
     }
     case ItemKind::Console: {
       auto& c = item.kind.emplace<Item::Console>();
       return t.read_struct(spec, [&](int k) {
         switch (k) {
-          case 0: return t.read_shell(c.shell);
-          case 1: return t.read_string(c.cwd);
-          case 2: return t.read_string(c.command);
-          default: return read_placement(t, p);
+          case 0:
+            return t.read_shell(c.shell);
+          case 1:
+            return t.read_string(c.cwd);
+          case 2:
+            return t.read_string(c.command);
+          default:
+            return read_placement(t, p);
         }
       });
     }
     case ItemKind::Terminal: {
       auto& term = item.kind.emplace<Item::Terminal>();
       return t.read_struct(spec, [&](int k) {
-        if (k == 0)
-          return t.read_list([&] { return read_tab(t, term.tabs.emplace_back()); });
+        if (k == 0) return t.read_list([&] { return read_tab(t, term.tabs.emplace_back()); });
         return read_placement(t, p);
       });
     }
@@ -576,10 +620,14 @@ bool read_item_kind(Tree& t, int tag, Item& item) {
       auto& s = item.kind.emplace<Item::Store>();
       return t.read_struct(spec, [&](int k) {
         switch (k) {
-          case 0: return t.read_string(s.app_id);
-          case 1: return t.read_string(s.name);
-          case 2: return t.read_opt_string(s.title_match);
-          default: return read_placement(t, p);
+          case 0:
+            return t.read_string(s.app_id);
+          case 1:
+            return t.read_string(s.name);
+          case 2:
+            return t.read_opt_string(s.title_match);
+          default:
+            return read_placement(t, p);
         }
       });
     }
@@ -591,12 +639,18 @@ template <class R>
 bool read_monitor(R& r, Monitor& m) {
   return r.read_struct(kMonitor, [&](int k) {
     switch (k) {
-      case 0: return r.read_string(m.id);
-      case 1: return r.read_string(m.name);
-      case 2: return r.read_bool(m.primary);
-      case 3: return r.read_rect(m.bounds);
-      case 4: return r.read_rect(m.work_area);
-      default: return r.read_f64(m.scale);
+      case 0:
+        return r.read_string(m.id);
+      case 1:
+        return r.read_string(m.name);
+      case 2:
+        return r.read_bool(m.primary);
+      case 3:
+        return r.read_rect(m.bounds);
+      case 4:
+        return r.read_rect(m.work_area);
+      default:
+        return r.read_f64(m.scale);
     }
   });
 }
@@ -605,9 +659,12 @@ template <class R>
 bool read_launch(R& r, LaunchSettings& l) {
   if (!r.read_struct(kLaunch, [&](int k) {
         switch (k) {
-          case 0: return r.read_order(l.order);
-          case 1: return r.read_u32(l.delay_seconds);
-          default: return r.read_bool(l.clean_launch);
+          case 0:
+            return r.read_order(l.order);
+          case 1:
+            return r.read_u32(l.delay_seconds);
+          default:
+            return r.read_bool(l.clean_launch);
         }
       }))
     return false;
@@ -624,14 +681,22 @@ template <class R>
 bool read_workspace(R& r, Workspace& w) {
   return r.read_struct(kWorkspace, [&](int k) {
     switch (k) {
-      case 0: return r.read_string(w.id);
-      case 1: return r.read_string(w.name);
-      case 2: return r.read_string(w.description);
-      case 3: return r.read_bool(w.favorite);
-      case 4: return r.read_opt_string(w.icon);
-      case 5: return read_launch(r, w.launch);
-      case 6: return r.read_list([&] { return read_monitor(r, w.monitors.emplace_back()); });
-      default: return r.read_list([&] { return r.read_item(w.items.emplace_back()); });
+      case 0:
+        return r.read_string(w.id);
+      case 1:
+        return r.read_string(w.name);
+      case 2:
+        return r.read_string(w.description);
+      case 3:
+        return r.read_bool(w.favorite);
+      case 4:
+        return r.read_opt_string(w.icon);
+      case 5:
+        return read_launch(r, w.launch);
+      case 6:
+        return r.read_list([&] { return read_monitor(r, w.monitors.emplace_back()); });
+      default:
+        return r.read_list([&] { return r.read_item(w.items.emplace_back()); });
     }
   });
 }
@@ -640,8 +705,10 @@ template <class R>
 bool read_config_record(R& r, Config& c) {
   return r.read_struct(kConfig, [&](int k) {
     switch (k) {
-      case 0: return r.read_u32(c.version);
-      case 1: return read_settings(r, c.settings);
+      case 0:
+        return r.read_u32(c.version);
+      case 1:
+        return read_settings(r, c.settings);
       default:
         return r.read_list([&] { return read_workspace(r, c.workspaces.emplace_back()); });
     }
@@ -828,10 +895,14 @@ class Stream {
     for (int k = 0; k < 4; ++k) {
       const unsigned char c = p_[i_ + k];
       v <<= 4;
-      if (c >= '0' && c <= '9') v |= c - '0';
-      else if (c >= 'a' && c <= 'f') v |= c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') v |= c - 'A' + 10;
-      else ok = false;
+      if (c >= '0' && c <= '9')
+        v |= c - '0';
+      else if (c >= 'a' && c <= 'f')
+        v |= c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        v |= c - 'A' + 10;
+      else
+        ok = false;
     }
     i_ += 4;
     if (!ok) return syntax("invalid escape");
@@ -842,16 +913,34 @@ class Stream {
   bool parse_escape(std::string& out) {
     if (i_ >= n_) return syntax("EOF while parsing a string");
     switch (p_[i_++]) {
-      case '"': out.push_back('"'); return true;
-      case '\\': out.push_back('\\'); return true;
-      case '/': out.push_back('/'); return true;
-      case 'b': out.push_back('\b'); return true;
-      case 'f': out.push_back('\f'); return true;
-      case 'n': out.push_back('\n'); return true;
-      case 'r': out.push_back('\r'); return true;
-      case 't': out.push_back('\t'); return true;
-      case 'u': break;
-      default: return syntax("invalid escape");
+      case '"':
+        out.push_back('"');
+        return true;
+      case '\\':
+        out.push_back('\\');
+        return true;
+      case '/':
+        out.push_back('/');
+        return true;
+      case 'b':
+        out.push_back('\b');
+        return true;
+      case 'f':
+        out.push_back('\f');
+        return true;
+      case 'n':
+        out.push_back('\n');
+        return true;
+      case 'r':
+        out.push_back('\r');
+        return true;
+      case 't':
+        out.push_back('\t');
+        return true;
+      case 'u':
+        break;
+      default:
+        return syntax("invalid escape");
     }
     std::uint32_t n;
     if (!hex4(n)) return false;
@@ -971,7 +1060,8 @@ class Stream {
       return true;
     }
     return syntax_peek(c == ',' ? "trailing comma"
-                                : c < 0 ? "EOF while parsing an object" : "trailing characters");
+                       : c < 0  ? "EOF while parsing an object"
+                                : "trailing characters");
   }
 
   // The value in front of the reader has the wrong type: name it in the message. Scalars are
@@ -996,8 +1086,16 @@ class Stream {
         found = "boolean `false`";
         break;
       case '-':
-      case '0': case '1': case '2': case '3': case '4':
-      case '5': case '6': case '7': case '8': case '9': {
+      case '0':
+      case '1':
+      case '2':
+      case '3':
+      case '4':
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9': {
         Number n;
         if (c == '-') ++i_;
         if (!parse_number(c != '-', n)) return false;
@@ -1011,9 +1109,14 @@ class Stream {
         found = describe_string(s);
         break;
       }
-      case '[': found = "sequence"; break;
-      case '{': found = "map"; break;
-      default: return syntax_peek("expected value");
+      case '[':
+        found = "sequence";
+        break;
+      case '{':
+        found = "map";
+        break;
+      default:
+        return syntax_peek("expected value");
     }
     return custom(invalid_type(found, expected));
   }
@@ -1089,7 +1192,7 @@ class Stream {
   bool read_f64(double& out) {
     Number n;
     if (!read_number("f64", n)) return false;
-    out = n.kind == Number::U ? static_cast<double>(n.u)
+    out = n.kind == Number::U   ? static_cast<double>(n.u)
           : n.kind == Number::I ? static_cast<double>(n.i)
                                 : n.f;
     return true;
@@ -1238,9 +1341,18 @@ class Stream {
     int c;
     if (!value_start(c)) return false;
     switch (c) {
-      case 'n': ++i_; out = JsonValue(); return parse_ident("ull");
-      case 't': ++i_; out = JsonValue::boolean(true); return parse_ident("rue");
-      case 'f': ++i_; out = JsonValue::boolean(false); return parse_ident("alse");
+      case 'n':
+        ++i_;
+        out = JsonValue();
+        return parse_ident("ull");
+      case 't':
+        ++i_;
+        out = JsonValue::boolean(true);
+        return parse_ident("rue");
+      case 'f':
+        ++i_;
+        out = JsonValue::boolean(false);
+        return parse_ident("alse");
       case '"': {
         ++i_;
         std::string s;
@@ -1383,11 +1495,27 @@ class Stream {
       if (c < 0) return syntax_peek("EOF while parsing a value");
       char frame = 0;
       switch (c) {
-        case 'n': ++i_; if (!parse_ident("ull")) return false; break;
-        case 't': ++i_; if (!parse_ident("rue")) return false; break;
-        case 'f': ++i_; if (!parse_ident("alse")) return false; break;
-        case '"': ++i_; if (!skip_str()) return false; break;
-        case '[': case '{': frame = static_cast<char>(c); ++i_; break;
+        case 'n':
+          ++i_;
+          if (!parse_ident("ull")) return false;
+          break;
+        case 't':
+          ++i_;
+          if (!parse_ident("rue")) return false;
+          break;
+        case 'f':
+          ++i_;
+          if (!parse_ident("alse")) return false;
+          break;
+        case '"':
+          ++i_;
+          if (!skip_str()) return false;
+          break;
+        case '[':
+        case '{':
+          frame = static_cast<char>(c);
+          ++i_;
+          break;
         default:
           if (c != '-' && !digit(c)) return syntax_peek("expected value");
           if (c == '-') ++i_;
@@ -1451,13 +1579,22 @@ class Stream {
       ++i_;
       if (i_ >= n_) return syntax("EOF while parsing a string");
       switch (p_[i_++]) {
-        case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
+        case '"':
+        case '\\':
+        case '/':
+        case 'b':
+        case 'f':
+        case 'n':
+        case 'r':
+        case 't':
+          break;
         case 'u': {
           std::uint32_t v;
           if (!hex4(v)) return false;
           break;
         }
-        default: return syntax("invalid escape");
+        default:
+          return syntax("invalid escape");
       }
     }
   }

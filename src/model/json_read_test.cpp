@@ -16,7 +16,8 @@ std::string with_item(std::string_view item) {
 
 // A Config holding one workspace with extra members (JSON text, without braces).
 std::string with_workspace_members(std::string_view members) {
-  return std::string(R"({"version":1,"workspaces":[{"id":"w","name":"W","monitors":[],"items":[],)") +
+  return std::string(
+             R"({"version":1,"workspaces":[{"id":"w","name":"W","monitors":[],"items":[],)") +
          std::string(members) + "}]}";
 }
 
@@ -45,8 +46,8 @@ TEST_P(ReadConfigFails, WithTheExactMessageAndPlace) {
   ASSERT_NE(at, std::string::npos) << c.after;
   auto r = read_config(c.text);
   ASSERT_FALSE(r.ok()) << c.text;
-  EXPECT_EQ(r.error().message, std::string(c.message) + " at line 1 column " +
-                                   std::to_string(at + c.after.size()))
+  EXPECT_EQ(r.error().message,
+            std::string(c.message) + " at line 1 column " + std::to_string(at + c.after.size()))
       << c.text;
 }
 
@@ -68,8 +69,8 @@ const FailCase kFailCases[] = {
     {"MissingColon", R"({"version" 1})", "expected `:`", " 1"},
     {"MissingComma", R"({"version":1 "workspaces":[]})", "expected `,` or `}`", "1 \""},
     {"TrailingCommaInObject", R"({"version":1,})", "trailing comma", ",}"},
-    {"TrailingCommaInList", R"({"version":1,"workspaces":[["w","W","",false,null,{},[],[]],]})", "trailing comma",
-     ",]"},
+    {"TrailingCommaInList", R"({"version":1,"workspaces":[["w","W","",false,null,{},[],[]],]})",
+     "trailing comma", ",]"},
     {"KeyNotString", R"({version:1})", "key must be a string", "{v"},
     {"MisspeltTrue", with_item(R"(["url","u",["m",[0,0,1,1],"normal",0,tru]])"), "expected ident",
      "tru]"},
@@ -162,8 +163,8 @@ const FailCase kFailCases[] = {
     {"ItemString", with_item(R"("x")"),
      "invalid type: string \"x\", expected internally tagged enum Item", "[\"x\""},
     // ... the kind's record is read once the item is closed, and fails after the list.
-    {"UrlMissingPlacement", with_item(R"({"type":"url","url":"u"})"),
-     "missing field `placement`", "\"u\"}]"},
+    {"UrlMissingPlacement", with_item(R"({"type":"url","url":"u"})"), "missing field `placement`",
+     "\"u\"}]"},
     {"ItemArrayTooShort", with_item(R"(["app","x","y"])"),
      "invalid length 3, expected struct variant Item::App with 4 elements", "\"y\"]]"},
     {"ItemArrayTooLong", with_item(std::string(R"(["url","u",)") + std::string(kPlacement) + ",1]"),
@@ -196,7 +197,8 @@ const FailCase kFailCases[] = {
                std::string(kPlacement) + "}"),
      "duplicate field `url`", "}}]"},
     {"ItemNestingCounts", with_item(R"({"type":"url","x":)" + nested(123) + "}"),
-     "recursion limit exceeded", kItemPrefix + R"({"type":"url","x":)" + nested(123).substr(0, 123)},
+     "recursion limit exceeded",
+     kItemPrefix + R"({"type":"url","x":)" + nested(123).substr(0, 123)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Messages, ReadConfigFails, ::testing::ValuesIn(kFailCases),
@@ -221,7 +223,8 @@ TEST(ReadConfig, ArrayFormOfTheConfig) {
 }
 
 TEST(ReadConfig, WorkspaceDefaultsWhenOptionalMembersAreAbsent) {
-  auto r = read_config(R"({"version":1,"workspaces":[{"id":"w","name":"W","monitors":[],"items":[]}]})");
+  auto r =
+      read_config(R"({"version":1,"workspaces":[{"id":"w","name":"W","monitors":[],"items":[]}]})");
   ASSERT_TRUE(r.ok()) << r.error().message;
   const Workspace& w = r->workspaces.at(0);
   EXPECT_EQ(w.description, "");
@@ -262,15 +265,16 @@ TEST(ReadConfig, KeysMatchExactly) {
 }
 
 TEST(ReadConfig, ItemTagMayStandLastAndOptionalsDefault) {
-  auto r = read_config(with_item(
-      std::string(R"({"placement":)") + std::string(kPlacement) + R"(,"url":"https://x","type":"url"})"));
+  auto r = read_config(with_item(std::string(R"({"placement":)") + std::string(kPlacement) +
+                                 R"(,"url":"https://x","type":"url"})"));
   ASSERT_TRUE(r.ok()) << r.error().message;
   const Item& item = r->workspaces[0].items[0];
   ASSERT_EQ(item.type(), ItemKind::Url);
   EXPECT_EQ(std::get<Item::Url>(item.kind).url, "https://x");
   EXPECT_EQ(item.placement.monitor, "m1");
 
-  auto app = read_config(with_item(R"(["app","x.exe","-a",null,["m",[0,0,1,1],"normal",4294967295,false,true]])"));
+  auto app = read_config(
+      with_item(R"(["app","x.exe","-a",null,["m",[0,0,1,1],"normal",4294967295,false,true]])"));
   ASSERT_TRUE(app.ok()) << app.error().message;
   const Item& a = app->workspaces[0].items[0];
   EXPECT_FALSE(std::get<Item::App>(a.kind).title_match.has_value());
@@ -287,8 +291,8 @@ TEST(ReadConfig, EveryItemKindReads) {
       R"({"type":"url","url":"u","placement":)" + p + "}," +
       R"({"type":"folder","path":"C:\\","placement":)" + p + "}," +
       R"({"type":"console","shell":"pwsh","cwd":"C:\\","command":"ls","placement":)" + p + "}," +
-      R"({"type":"terminal","tabs":[{"shell":"wsl","cwd":"~","command":""},["cmd","C:\\",""]],"placement":)" + p + "}," +
-      R"({"type":"store","appId":"A!b","name":"Calc","placement":)" + p + "}"));
+      R"({"type":"terminal","tabs":[{"shell":"wsl","cwd":"~","command":""},["cmd","C:\\",""]],"placement":)" +
+      p + "}," + R"({"type":"store","appId":"A!b","name":"Calc","placement":)" + p + "}"));
   ASSERT_TRUE(r.ok()) << r.error().message;
   const auto& items = r->workspaces[0].items;
   ASSERT_EQ(items.size(), 7u);
@@ -304,7 +308,8 @@ TEST(ReadConfig, EveryItemKindReads) {
 }
 
 TEST(ReadConfig, StringEscapesAndSurrogatePairs) {
-  auto r = read_config(R"({"version":1,"workspaces":[{"id":"\"\\\/\b\f\n\r\t\u00e4\ud83d\ude00","name":"","monitors":[],"items":[]}]})");
+  auto r = read_config(
+      R"({"version":1,"workspaces":[{"id":"\"\\\/\b\f\n\r\t\u00e4\ud83d\ude00","name":"","monitors":[],"items":[]}]})");
   ASSERT_TRUE(r.ok()) << r.error().message;
   EXPECT_EQ(r->workspaces[0].id, "\"\\/\b\f\n\r\t\xC3\xA4\xF0\x9F\x98\x80");
 }
@@ -317,7 +322,6 @@ TEST(ReadConfig, IconNullIsNoIconAndScaleTakesIntegers) {
   EXPECT_EQ(r->workspaces[0].monitors[0].scale, 2.0);
   EXPECT_EQ(r->workspaces[0].monitors[0].bounds.x, -1920);
 }
-
 
 TEST(ReadConfig, NestingLimit) {
   // Unknown members outside an item are skipped whatever their depth.
@@ -334,8 +338,8 @@ TEST(ReadConfig, NestingLimit) {
 TEST(ReadConfig, PlacesOnLaterLines) {
   // A failure of an item's record that is followed by another item takes the place where
   // that next item starts.
-  const std::string text = kItemPrefix + "\n  " + R"({"type":"url"},)" + "\n  " +
-                           url_item(kPlacement) + "]}]}";
+  const std::string text =
+      kItemPrefix + "\n  " + R"({"type":"url"},)" + "\n  " + url_item(kPlacement) + "]}]}";
   EXPECT_EQ(read_config(text).error().message, "missing field `url` at line 3 column 2");
   EXPECT_EQ(read_config("{\n  \"version\": 1\n}").error().message,
             "missing field `workspaces` at line 3 column 1");
@@ -377,7 +381,8 @@ const ValueCase kValueCases[] = {
      R"({"id":"w","name":"W","items":[],"monitors":[["m","n",true,[0,0,1,1,1],[0,0,1,1],1]]})",
      "invalid length 5, expected fewer elements in array"},
     // Members are visited in ascending key order: "description" before "name".
-    {"FirstBadMemberInKeyOrder", R"({"name":5,"description":null,"id":"w","monitors":[],"items":[]})",
+    {"FirstBadMemberInKeyOrder",
+     R"({"name":5,"description":null,"id":"w","monitors":[],"items":[]})",
      "invalid type: null, expected a string"},
     {"OrderEmptyObject", R"({"id":"w","name":"W","monitors":[],"items":[],"launch":{"order":{}}})",
      "invalid value: map, expected map with a single key"},

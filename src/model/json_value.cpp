@@ -57,23 +57,34 @@ JsonValue JsonValue::object(std::vector<Member> members) {
 
 double JsonValue::as_double() const {
   switch (type_) {
-    case Type::UInt: return static_cast<double>(uint_);
-    case Type::Int: return static_cast<double>(int_);
-    default: return float_;
+    case Type::UInt:
+      return static_cast<double>(uint_);
+    case Type::Int:
+      return static_cast<double>(int_);
+    default:
+      return float_;
   }
 }
 
 bool operator==(const JsonValue& a, const JsonValue& b) {
   if (a.type_ != b.type_) return false;
   switch (a.type_) {
-    case JsonValue::Type::Null: return true;
-    case JsonValue::Type::Bool: return a.bool_ == b.bool_;
-    case JsonValue::Type::UInt: return a.uint_ == b.uint_;
-    case JsonValue::Type::Int: return a.int_ == b.int_;
-    case JsonValue::Type::Float: return a.float_ == b.float_;
-    case JsonValue::Type::String: return a.string_ == b.string_;
-    case JsonValue::Type::Array: return a.elements_ == b.elements_;
-    case JsonValue::Type::Object: return a.members_ == b.members_;
+    case JsonValue::Type::Null:
+      return true;
+    case JsonValue::Type::Bool:
+      return a.bool_ == b.bool_;
+    case JsonValue::Type::UInt:
+      return a.uint_ == b.uint_;
+    case JsonValue::Type::Int:
+      return a.int_ == b.int_;
+    case JsonValue::Type::Float:
+      return a.float_ == b.float_;
+    case JsonValue::Type::String:
+      return a.string_ == b.string_;
+    case JsonValue::Type::Array:
+      return a.elements_ == b.elements_;
+    case JsonValue::Type::Object:
+      return a.members_ == b.members_;
   }
   return false;
 }

@@ -70,8 +70,9 @@ TEST(ConfigToPrettyJson, MatchesTheFileLayoutByteForByte) {
             "    }\n"
             "  ]\n"
             "}");
-  EXPECT_EQ(workspace_to_json(w),
-            R"({"id":"dev","name":"Dev","launch":{"order":"oneByOne","delaySeconds":2,"cleanLaunch":false},"monitors":[{"id":"m1","name":"Screen","primary":true,"bounds":[0,0,1920,1080],"workArea":[0,0,1920,1040],"scale":1.25}],"items":[]})");
+  EXPECT_EQ(
+      workspace_to_json(w),
+      R"({"id":"dev","name":"Dev","launch":{"order":"oneByOne","delaySeconds":2,"cleanLaunch":false},"monitors":[{"id":"m1","name":"Screen","primary":true,"bounds":[0,0,1920,1080],"workArea":[0,0,1920,1040],"scale":1.25}],"items":[]})");
 }
 
 TEST(ConfigToPrettyJson, TraySettingsAndNoWorkspaces) {
@@ -91,19 +92,22 @@ TEST(WorkspaceToJson, OmissionsAndItems) {
   app.placement.disabled = true;
   Item term{Item::Terminal{}, placement()};
   w.items = {url, app, term};
-  const std::string p = R"("placement":{"monitor":"m1","rect":[-8,0,960,1048],"state":"normal","z":0,"topmost":false,"focused":true)";
-  EXPECT_EQ(workspace_to_json(w),
-            R"({"id":"a","name":"A","launch":{"order":"oneByOne","delaySeconds":0,"cleanLaunch":false},"monitors":[],"items":[)"
-            R"({"type":"url","url":"x",)" + p + "}}," +
-            R"({"type":"app","exe":"a.exe","args":"","titleMatch":null,)" + p + R"(,"admin":true,"disabled":true}},)" +
-            R"({"type":"terminal","tabs":[],)" + p + "}}]}");
+  const std::string p =
+      R"("placement":{"monitor":"m1","rect":[-8,0,960,1048],"state":"normal","z":0,"topmost":false,"focused":true)";
+  EXPECT_EQ(
+      workspace_to_json(w),
+      R"({"id":"a","name":"A","launch":{"order":"oneByOne","delaySeconds":0,"cleanLaunch":false},"monitors":[],"items":[)"
+      R"({"type":"url","url":"x",)" +
+          p + "}}," + R"({"type":"app","exe":"a.exe","args":"","titleMatch":null,)" + p +
+          R"(,"admin":true,"disabled":true}},)" + R"({"type":"terminal","tabs":[],)" + p + "}}]}");
   w.launch = {};
   w.favorite = true;
   w.description = "d";
   w.icon = "star";
   w.items.clear();
-  EXPECT_EQ(workspace_to_json(w),
-            R"({"id":"a","name":"A","description":"d","favorite":true,"icon":"star","monitors":[],"items":[]})");
+  EXPECT_EQ(
+      workspace_to_json(w),
+      R"({"id":"a","name":"A","description":"d","favorite":true,"icon":"star","monitors":[],"items":[]})");
   EXPECT_EQ(workspaces_to_json({}), "[]");
   EXPECT_EQ(settings_to_json({}), R"({"closeAction":"tray"})");
   std::string monitors;
@@ -123,11 +127,20 @@ TEST(AppendJsonDouble, NumberForms) {
     std::string_view text;
   };
   const Case cases[] = {
-      {0.0, "0.0"},       {-0.0, "-0.0"},         {1.0, "1.0"},
-      {1.5, "1.5"},       {0.1, "0.1"},           {1500.0, "1500.0"},
-      {0.001, "0.001"},   {0.00002, "0.00002"},   {0.00001, "0.00001"},
-      {1e16, "1e+16"},    {2.5e20, "2.5e+20"},    {1.5e-7, "1.5e-7"},
-      {-1.75, "-1.75"},   {9999999999999998.0, "9999999999999998.0"},
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {1.0, "1.0"},
+      {1.5, "1.5"},
+      {0.1, "0.1"},
+      {1500.0, "1500.0"},
+      {0.001, "0.001"},
+      {0.00002, "0.00002"},
+      {0.00001, "0.00001"},
+      {1e16, "1e+16"},
+      {2.5e20, "2.5e+20"},
+      {1.5e-7, "1.5e-7"},
+      {-1.75, "-1.75"},
+      {9999999999999998.0, "9999999999999998.0"},
       {123456.789, "123456.789"},
       {std::numeric_limits<double>::infinity(), "null"},
       {std::nan(""), "null"},
@@ -181,7 +194,8 @@ TEST(RoundTrip, FileFormReadsBackToTheSameConfig) {
   w.favorite = true;
   w.icon = "i";
   w.launch = {LaunchOrder::OneByOne, 30, true};
-  w.monitors = {screen(), Monitor{"m2", "B", false, {-1280, -10, 1280, 1024}, {-1280, -10, 1280, 984}, 0.1}};
+  w.monitors = {screen(),
+                Monitor{"m2", "B", false, {-1280, -10, 1280, 1024}, {-1280, -10, 1280, 984}, 0.1}};
   Placement p = placement();
   p.z = 4294967295u;
   p.state = WindowState::Minimized;

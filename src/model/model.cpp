@@ -6,19 +6,26 @@ namespace corvella {
 
 std::string_view to_string(ShellKind v) {
   switch (v) {
-    case ShellKind::Cmd: return "cmd";
-    case ShellKind::PowerShell: return "powershell";
-    case ShellKind::Pwsh: return "pwsh";
-    case ShellKind::Wsl: return "wsl";
+    case ShellKind::Cmd:
+      return "cmd";
+    case ShellKind::PowerShell:
+      return "powershell";
+    case ShellKind::Pwsh:
+      return "pwsh";
+    case ShellKind::Wsl:
+      return "wsl";
   }
   return "cmd";
 }
 
 std::string_view to_string(WindowState v) {
   switch (v) {
-    case WindowState::Normal: return "normal";
-    case WindowState::Maximized: return "maximized";
-    case WindowState::Minimized: return "minimized";
+    case WindowState::Normal:
+      return "normal";
+    case WindowState::Maximized:
+      return "maximized";
+    case WindowState::Minimized:
+      return "minimized";
   }
   return "normal";
 }

@@ -58,8 +58,8 @@ struct Monitor {
   std::string id;    // stable monitor id
   std::string name;  // friendly name
   bool primary = false;
-  Rect bounds;       // virtual-screen coordinates
-  Rect work_area;    // "workArea", virtual-screen coordinates
+  Rect bounds;     // virtual-screen coordinates
+  Rect work_area;  // "workArea", virtual-screen coordinates
   double scale = 1.0;
   friend bool operator==(const Monitor&, const Monitor&) = default;
 };
@@ -89,8 +89,8 @@ std::string_view to_string(ItemKind v);  // "app", "file", ...
 
 struct Item {
   struct App {
-    std::string exe;   // program path
-    std::string args;  // the whole argument text as one string
+    std::string exe;                         // program path
+    std::string args;                        // the whole argument text as one string
     std::optional<std::string> title_match;  // "titleMatch"
     friend bool operator==(const App&, const App&) = default;
   };

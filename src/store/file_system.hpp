@@ -26,8 +26,9 @@ inline constexpr std::uint32_t kAlreadyExists = 183;
 }  // namespace os_code
 
 struct FsError {
-  std::uint32_t code = 0;  // 0 for failures that are not the system's ("failed to write whole buffer")
-  std::string text;        // as the user sees it: "{system message} (os error {code})"
+  std::uint32_t code =
+      0;             // 0 for failures that are not the system's ("failed to write whole buffer")
+  std::string text;  // as the user sees it: "{system message} (os error {code})"
   friend bool operator==(const FsError&, const FsError&) = default;
 };
 

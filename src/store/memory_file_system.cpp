@@ -74,10 +74,12 @@ FsStatus MemoryFileSystem::copy_file(const std::string& from, const std::string&
   if (auto e = injected(Op::Copy, to)) return fs_fail(*e);
   auto src = entries_.find(from);
   if (src == entries_.end() || src->second.directory)
-    return fs_fail(os_error(src == entries_.end() ? os_code::kFileNotFound : os_code::kAccessDenied));
+    return fs_fail(
+        os_error(src == entries_.end() ? os_code::kFileNotFound : os_code::kAccessDenied));
   if (!parent_exists(to)) return fs_fail(os_error(os_code::kPathNotFound));
   auto dst = entries_.find(to);
-  if (dst != entries_.end() && dst->second.directory) return fs_fail(os_error(os_code::kAccessDenied));
+  if (dst != entries_.end() && dst->second.directory)
+    return fs_fail(os_error(os_code::kAccessDenied));
   entries_[to] = src->second;
   return {};
 }
@@ -101,7 +103,8 @@ FsStatus MemoryFileSystem::write_file(const std::string& path, std::string_view 
   if (auto e = injected(Op::Write, path)) return fs_fail(*e);
   if (!parent_exists(path)) return fs_fail(os_error(os_code::kPathNotFound));
   auto it = entries_.find(path);
-  if (it != entries_.end() && it->second.directory) return fs_fail(os_error(os_code::kAccessDenied));
+  if (it != entries_.end() && it->second.directory)
+    return fs_fail(os_error(os_code::kAccessDenied));
   entries_[path] = Entry{false, std::string(bytes)};
   return {};
 }
@@ -110,7 +113,8 @@ FsStatus MemoryFileSystem::rename(const std::string& from, const std::string& to
   auto src = entries_.find(from);
   if (src == entries_.end()) return fs_fail(os_error(os_code::kFileNotFound));
   auto dst = entries_.find(to);
-  if (dst != entries_.end() && dst->second.directory) return fs_fail(os_error(os_code::kAccessDenied));
+  if (dst != entries_.end() && dst->second.directory)
+    return fs_fail(os_error(os_code::kAccessDenied));
   Entry moved = std::move(src->second);
   entries_.erase(src);
   entries_[to] = std::move(moved);

@@ -20,7 +20,7 @@ class MemoryFileSystem : public FileSystem {
   MemoryFileSystem() = default;
 
   void set_env(std::string name, std::optional<std::string> value);
-  void add_directory(const std::string& path);  // and every folder above it
+  void add_directory(const std::string& path);                  // and every folder above it
   void add_file(const std::string& path, std::string content);  // folders above included
   bool exists(const std::string& path) const { return entries_.count(path) != 0; }
   std::optional<std::string> content(const std::string& path) const;

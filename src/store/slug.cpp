@@ -64,8 +64,9 @@ void append_lower(std::string& out, char32_t cp) {
     return;
   }
   const auto* end = std::end(unicode::kLowercase);
-  const auto* m = std::lower_bound(std::begin(unicode::kLowercase), end, cp,
-                                   [](const unicode::Mapping& x, char32_t v) { return x.from < v; });
+  const auto* m =
+      std::lower_bound(std::begin(unicode::kLowercase), end, cp,
+                       [](const unicode::Mapping& x, char32_t v) { return x.from < v; });
   if (m == end || m->from != cp) {
     append_utf8(out, cp);
     return;

@@ -63,7 +63,9 @@ std::string store_path_in(std::string_view appdata) {
   return path;
 }
 
-std::string store_path(FileSystem& fs) { return store_path_in(fs.environment("APPDATA").value_or("")); }
+std::string store_path(FileSystem& fs) {
+  return store_path_in(fs.environment("APPDATA").value_or(""));
+}
 
 std::string path_with_suffix(std::string_view path, std::string_view suffix) {
   std::string out(path);

@@ -44,7 +44,10 @@ LoadResult load_config(FileSystem& fs);
 class AppState {
  public:
   AppState(FileSystem& fs, std::string path, Config config, bool saves_allowed)
-      : fs_(fs), path_(std::move(path)), saves_allowed_(saves_allowed), config_(std::move(config)) {}
+      : fs_(fs),
+        path_(std::move(path)),
+        saves_allowed_(saves_allowed),
+        config_(std::move(config)) {}
   AppState(FileSystem& fs, LoadResult loaded)
       : AppState(fs, std::move(loaded.path), std::move(loaded.config), loaded.saves_allowed) {}
 

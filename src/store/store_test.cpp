@@ -60,8 +60,8 @@ TEST_F(StoreTest, OnlyMissingFileOrPathIsAFirstStart) {
     std::uint32_t code;
     bool first_start;
   };
-  const Case cases[] = {{"FileNotFound", 2, true},    {"PathNotFound", 3, true},
-                        {"InvalidDrive", 15, false},  {"BadNetworkPath", 53, false},
+  const Case cases[] = {{"FileNotFound", 2, true},     {"PathNotFound", 3, true},
+                        {"InvalidDrive", 15, false},   {"BadNetworkPath", 53, false},
                         {"BadNetworkName", 67, false}, {"SharingViolation", 32, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,8 +132,8 @@ TEST_F(StoreTest, FirstSaveCreatesTheFolderAndRenamesTheTemporaryFile) {
   ASSERT_TRUE(save_config(state, one_workspace("a")).ok());
   EXPECT_EQ(fs.content(kPath), config_to_pretty_json(one_workspace("a")));
   EXPECT_FALSE(fs.exists(kTmp));
-  const std::vector<std::string> expected = {
-      "read " + kPath, "mkdir " + kFolder, "write " + kTmp, "rename " + kTmp + " -> " + kPath};
+  const std::vector<std::string> expected = {"read " + kPath, "mkdir " + kFolder, "write " + kTmp,
+                                             "rename " + kTmp + " -> " + kPath};
   EXPECT_EQ(fs.log(), expected);
 }
 
@@ -190,10 +190,12 @@ TEST_F(StoreTest, SaveFailuresKeepTheFileAndReportTheSystemText) {
     if (c.tmp_left) {
       // The next successful save overwrites the leftover and renames it.
       files.clear_failures();
-      ASSERT_TRUE(state.change([](Config& cfg) {
-                    cfg.version = 3;
-                    return Status{};
-                  }).ok());
+      ASSERT_TRUE(state
+                      .change([](Config& cfg) {
+                        cfg.version = 3;
+                        return Status{};
+                      })
+                      .ok());
       EXPECT_FALSE(files.exists(kTmp));
       EXPECT_EQ(files.content(kPath), config_to_pretty_json([] {
                   Config cfg;
@@ -246,10 +248,12 @@ TEST_F(StoreTest, ChangeSwapsInOnlyAfterTheSave) {
   EXPECT_FALSE(fs.exists(kPath));
   EXPECT_EQ(state.read([](const Config& c) { return c.version; }), 1u);
 
-  ASSERT_TRUE(state.change([](Config& c) {
-                c.workspaces.push_back(one_workspace("a").workspaces[0]);
-                return Status{};
-              }).ok());
+  ASSERT_TRUE(state
+                  .change([](Config& c) {
+                    c.workspaces.push_back(one_workspace("a").workspaces[0]);
+                    return Status{};
+                  })
+                  .ok());
   EXPECT_EQ(state.read([](const Config& c) { return c.workspaces.size(); }), 1u);
   EXPECT_EQ(fs.content(kPath), config_to_pretty_json(one_workspace("a")));
 }
@@ -275,11 +279,19 @@ TEST(Slug, NamesAndIds) {
       {"Dev", {"Dev"}, "dev", "dev"},
       // Full lower-case mappings, other scripts, numbers beyond ASCII, emoji as separators.
       {"\xC4\xB0stanbul", {}, "i\xCC\x87stanbul", "i\xCC\x87stanbul"},
-      {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91", {}, "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1",
+      {"\xCE\xA3\xCE\x9F\xCE\xA6\xCE\x99\xCE\x91",
+       {},
+       "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1",
        "\xCF\x83\xCE\xBF\xCF\x86\xCE\xB9\xCE\xB1"},
-      {"\xE6\x97\xA5\xE6\x9C\xAC \xE2\x85\xA0\xC2\xBD", {}, "\xE6\x97\xA5\xE6\x9C\xAC-\xE2\x85\xB0\xC2\xBD",
+      {"\xE6\x97\xA5\xE6\x9C\xAC \xE2\x85\xA0\xC2\xBD",
+       {},
+       "\xE6\x97\xA5\xE6\x9C\xAC-\xE2\x85\xB0\xC2\xBD",
        "\xE6\x97\xA5\xE6\x9C\xAC-\xE2\x85\xB0\xC2\xBD"},
-      {"a\xF0\x9F\x9A\x80" "b", {}, "a-b", "a-b"},
+      {"a\xF0\x9F\x9A\x80"
+       "b",
+       {},
+       "a-b",
+       "a-b"},
       {"\xC3\x9F", {}, "\xC3\x9F", "\xC3\x9F"},
   };
   for (const auto& c : cases) {

@@ -22,8 +22,8 @@ std::optional<std::string> Win32FileSystem::environment(std::string_view name) {
   std::vector<wchar_t> buffer(256);
   for (;;) {
     SetLastError(0);
-    const DWORD n = GetEnvironmentVariableW(wname.c_str(), buffer.data(),
-                                            static_cast<DWORD>(buffer.size()));
+    const DWORD n =
+        GetEnvironmentVariableW(wname.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
     if (n == 0) {
       if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
       return std::string();
@@ -92,10 +92,9 @@ FsStatus Win32FileSystem::rename_replace(const std::string& from, const std::str
 }
 
 FsStatus Win32FileSystem::rename_by_handle(const std::string& from, const std::string& to) {
-  unique_hfile file(CreateFileW(to_wide(from).c_str(), DELETE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
-                                nullptr));
+  unique_hfile file(CreateFileW(
+      to_wide(from).c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file) return last_fs_error();
   const std::wstring target = to_wide(to);
   const std::size_t name_bytes = target.size() * sizeof(wchar_t);

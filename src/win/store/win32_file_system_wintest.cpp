@@ -1,6 +1,5 @@
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <filesystem>
 #include <fstream>
@@ -101,10 +100,12 @@ TEST_F(WinStoreTest, SaveReplacesTheFileByRename) {
   CreateDirectoryW(to_wide(folder).c_str(), nullptr);
   write(path, config_to_pretty_json(sample(1)));
   AppState state(fs, load_config(fs));
-  ASSERT_TRUE(state.change([](Config& c) {
-                c.version = 7;
-                return Status{};
-              }).ok());
+  ASSERT_TRUE(state
+                  .change([](Config& c) {
+                    c.version = 7;
+                    return Status{};
+                  })
+                  .ok());
   EXPECT_EQ(read(path), config_to_pretty_json(sample(7)));
   EXPECT_FALSE(exists(path + ".tmp"));
 }
@@ -154,7 +155,8 @@ TEST_F(WinStoreTest, DirectoryInPlaceOfTheFileFailsTheSaveAndKeepsTheTemporaryFi
     return Status{};
   });
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error().message.rfind("Could not save workspaces.json: ", 0), 0u) << r.error().message;
+  EXPECT_EQ(r.error().message.rfind("Could not save workspaces.json: ", 0), 0u)
+      << r.error().message;
   EXPECT_TRUE(ends_with_os_error(r.error().message)) << r.error().message;
   Config saved;
   saved.version = 3;
