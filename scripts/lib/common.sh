@@ -22,9 +22,16 @@ build_windows() {
 }
 
 build_fuzz() {
+  # Only the fuzz targets and what they link: the rest of the tree is built by g++ above.
   [ -d "$root/fuzz" ] || return 0
-  configure_and_build fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVELLA_FUZZ=ON \
-    -DCORVELLA_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  local dir=$build/fuzz
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVELLA_FUZZ=ON \
+      -DCORVELLA_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+  fi
+  local targets
+  targets=$(ninja -C "$dir" -t targets all | sed -n -E 's/^([A-Za-z0-9_]+_fuzz): .*/\1/p' | sort -u)
+  [ -z "$targets" ] || cmake --build "$dir" -j "$jobs" --target $targets
 }
 
 free_display() { # the first display number from $1 up with no X server
