@@ -20,53 +20,12 @@
 #include "desktop/desktop.hpp"
 #include "win/base/owners.hpp"
 #include "win/capture/wsl_runner.hpp"
-#include "win/env/env.hpp"
-#include "win/process/probes.hpp"
-#include "win/windows/monitors.hpp"
-#include "win/windows/windows.hpp"
+#include "win/desktop/win_desktop.hpp"
 
 namespace {
 
 using namespace corvella;
 using Clock = std::chrono::steady_clock;
-
-// The reads a capture makes, straight from the Win32 probes (the actions are not used).
-class LiveDesktop : public Desktop {
- public:
-  std::vector<Monitor> monitors() override { return win::enum_monitors(); }
-  std::vector<WindowInfo> windows() override { return win::list_windows(); }
-  std::vector<ProcessEntry> processes() override { return win::snapshot_processes(); }
-  std::vector<ExplorerWindow> explorer_windows() override {
-    return win::snapshot_explorer_windows();
-  }
-  std::vector<ConsoleOwner> console_owners() override { return win::console_owners(); }
-  WindowHandle foreground_window() override { return win::to_handle(GetForegroundWindow()); }
-  WindowHandle last_foreground() override { return kNoWindow; }
-  ProbeResult<std::string> process_cwd(std::uint32_t pid) override { return win::process_cwd(pid); }
-  ProbeResult<std::string> process_command_line(std::uint32_t pid) override {
-    return win::process_command_line(pid);
-  }
-  ProcessElevation process_elevation(std::uint32_t pid) override {
-    return win::process_elevation(pid);
-  }
-  std::optional<std::string> window_app_id(WindowHandle w) override {
-    return win::window_app_id(win::to_hwnd(w));
-  }
-  std::optional<std::string> store_app_name(const std::string&) override { return std::nullopt; }
-  std::string own_exe_path() override { return {}; }
-  std::uint32_t own_pid() override { return GetCurrentProcessId(); }
-  bool is_elevated() override { return false; }
-  std::optional<std::string> default_browser() override { return std::nullopt; }
-  Status start(const LaunchSpec&, bool) override { return fail("not used"); }
-  bool close_window(WindowHandle) override { return false; }
-  Status set_window_placement(WindowHandle, const WorkspaceRect&, ShowCommand) override {
-    return fail("not used");
-  }
-  void stack_window(WindowHandle, WindowHandle) override {}
-  void set_foreground(WindowHandle) override {}
-  void sleep_ms(std::uint64_t ms) override { Sleep(static_cast<DWORD>(ms)); }
-  std::uint64_t now_ms() override { return GetTickCount64(); }
-};
 
 LRESULT CALLBACK host_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
   return DefWindowProcW(hwnd, msg, w, l);
@@ -158,7 +117,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wstring(argv[1]) == L"--host") return run_host(_wtoi(argv[2]));
 
   win::com_apartment com;
-  LiveDesktop desktop;
+  win::WinDesktop desktop;
   win::WinWslRunner wsl;  // no WSL console is open: never started
   // "added ms/window" is the growth from the previous row: flat means capture is linear.
   std::printf("%8s %8s %12s %12s %14s %18s %8s\n", "windows", "listed", "capture ms", "listing ms",
@@ -168,11 +127,11 @@ int wmain(int argc, wchar_t** argv) {
   for (int count : {10, 50, 100}) {
     Host host = start_host(count);
     std::size_t listed = 0;
-    double capture = median_ms(15, [&] {
+    double capture = median_ms(31, [&] {
       CaptureResult r = capture_desktop(desktop, wsl);
       listed = r.items.size();
     });
-    double listing = median_ms(15, [&] {
+    double listing = median_ms(31, [&] {
       ProbeCache cache;
       auto windows = list_windows(desktop, cache);
       auto processes = list_processes(desktop, cache);

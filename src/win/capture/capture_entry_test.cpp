@@ -10,53 +10,15 @@
 #include <chrono>
 #include <thread>
 
+#include "base/text.hpp"
 #include "capture/matching.hpp"
-#include "win/env/env.hpp"
-#include "win/process/probes.hpp"
-#include "win/windows/monitors.hpp"
-#include "win/windows/windows.hpp"
+#include "win/desktop/win_desktop.hpp"
 #include "winapps/testwin_client.hpp"
 
 namespace corvella::win {
 namespace {
 
 using corvella::testing::TestWin;
-
-// The reads a capture makes, straight from the Win32 probes; actions are not needed here.
-class LiveDesktop : public Desktop {
- public:
-  std::vector<Monitor> monitors() override { return enum_monitors(); }
-  std::vector<WindowInfo> windows() override { return list_windows(); }
-  std::vector<ProcessEntry> processes() override { return snapshot_processes(); }
-  std::vector<ExplorerWindow> explorer_windows() override { return snapshot_explorer_windows(); }
-  std::vector<ConsoleOwner> console_owners() override { return win::console_owners(); }
-  WindowHandle foreground_window() override { return to_handle(GetForegroundWindow()); }
-  WindowHandle last_foreground() override { return kNoWindow; }
-  ProbeResult<std::string> process_cwd(std::uint32_t pid) override { return win::process_cwd(pid); }
-  ProbeResult<std::string> process_command_line(std::uint32_t pid) override {
-    return win::process_command_line(pid);
-  }
-  ProcessElevation process_elevation(std::uint32_t pid) override {
-    return win::process_elevation(pid);
-  }
-  std::optional<std::string> window_app_id(WindowHandle w) override {
-    return win::window_app_id(to_hwnd(w));
-  }
-  std::optional<std::string> store_app_name(const std::string&) override { return std::nullopt; }
-  std::string own_exe_path() override { return {}; }
-  std::uint32_t own_pid() override { return GetCurrentProcessId(); }
-  bool is_elevated() override { return false; }
-  std::optional<std::string> default_browser() override { return std::nullopt; }
-  Status start(const LaunchSpec&, bool) override { return fail("not here"); }
-  bool close_window(WindowHandle) override { return false; }
-  Status set_window_placement(WindowHandle, const WorkspaceRect&, ShowCommand) override {
-    return fail("not here");
-  }
-  void stack_window(WindowHandle, WindowHandle) override {}
-  void set_foreground(WindowHandle) override {}
-  void sleep_ms(std::uint64_t ms) override { Sleep(static_cast<DWORD>(ms)); }
-  std::uint64_t now_ms() override { return GetTickCount64(); }
-};
 
 // Starts notepad.exe and waits for its window; null after 20 s.
 HWND start_notepad(PROCESS_INFORMATION& pi) {
@@ -121,7 +83,7 @@ TEST(CaptureOnWine, TestWindowsAndNotepadBecomeAppItems) {
   } end_notepad{notepad};
   ASSERT_NE(notepad_window, nullptr);
 
-  LiveDesktop desktop;
+  WinDesktop desktop;
   CaptureResult r = capture_desktop_in_apartment(desktop);
   ProbeCache cache;
   std::vector<WindowInfo> windows = list_windows(desktop, cache);
