@@ -994,7 +994,13 @@ class Stream {
     }
   }
 
-  // The separators of arrays and objects: 1 when a value or key follows, 0 at the end.
+  int separator_failure(std::string_view m) {
+    syntax_peek(m);
+    return -1;
+  }
+
+  // The separators of arrays and objects: 1 when a value or key follows, 0 at the end, -1 on
+  // a failure.
   int next_element(bool& first) {
     int c = peek_ws();
     if (c == ']') return 0;
@@ -1002,14 +1008,14 @@ class Stream {
       ++i_;
       c = peek_ws();
     } else if (c < 0) {
-      return syntax_peek("EOF while parsing a list") ? 1 : -1;
+      return separator_failure("EOF while parsing a list");
     } else if (first) {
       first = false;
     } else {
-      return syntax_peek("expected `,` or `]`") ? 1 : -1;
+      return separator_failure("expected `,` or `]`");
     }
-    if (c == ']') return syntax_peek("trailing comma") ? 1 : -1;
-    if (c < 0) return syntax_peek("EOF while parsing a value") ? 1 : -1;
+    if (c == ']') return separator_failure("trailing comma");
+    if (c < 0) return separator_failure("EOF while parsing a value");
     return 1;
   }
   int next_key(bool& first) {
@@ -1019,19 +1025,19 @@ class Stream {
       ++i_;
       c = peek_ws();
     } else if (c < 0) {
-      return syntax_peek("EOF while parsing an object") ? 1 : -1;
+      return separator_failure("EOF while parsing an object");
     } else if (first) {
       first = false;
     } else {
-      return syntax_peek("expected `,` or `}`") ? 1 : -1;
+      return separator_failure("expected `,` or `}`");
     }
     if (c == '"') {
       ++i_;
       return 1;
     }
-    if (c == '}') return syntax_peek("trailing comma") ? 1 : -1;
-    if (c < 0) return syntax_peek("EOF while parsing a value") ? 1 : -1;
-    return syntax_peek("key must be a string") ? 1 : -1;
+    if (c == '}') return separator_failure("trailing comma");
+    if (c < 0) return separator_failure("EOF while parsing a value");
+    return separator_failure("key must be a string");
   }
   bool object_colon() {
     const int c = peek_ws();
