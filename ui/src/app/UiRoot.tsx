@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ComponentType } from 'react';
 import './shell.css';
 import { AboutPage } from '../features/about/AboutPage.tsx';
 import { SettingsPage } from '../features/settings/SettingsPage.tsx';
@@ -6,7 +6,6 @@ import type { CommandClient } from '../model/commandClient.ts';
 import { errorText } from '../model/errorText.ts';
 import { CaptureFlow, saveCapture } from '../model/captureFlow.ts';
 import { IconCache } from '../model/iconCache.ts';
-import { countText } from '../model/labels.ts';
 import type { AppInfo, CaptureResult, Item, LaunchSummary, Workspace } from '../model/records.ts';
 import { SaveQueue } from '../model/saveQueue.ts';
 import { sameView, type ViewState } from '../model/viewState.ts';
@@ -16,14 +15,20 @@ import { ToastContext, ToastStack, useToasts } from '../widgets/toasts.tsx';
 import { Sidebar } from './Sidebar.tsx';
 import type { CaptureDialogProps, HomeViewProps, WorkspaceViewProps } from './viewProps.ts';
 import { launchFromHome } from '../model/launchToast.ts';
-import { optionalView } from './views.ts';
+import { CaptureDialog as PageCaptureDialog } from '../features/capture/CaptureDialog.tsx';
+import { HomeView as PageHomeView } from '../features/home/HomeView.tsx';
+import { WorkspaceView as PageWorkspaceView } from '../features/workspace/WorkspaceView.tsx';
 
-const VIEWS = {
-  HomeView: optionalView<HomeViewProps>('home'),
-  CaptureDialog: optionalView<CaptureDialogProps>('capture'),
-  WorkspaceView: optionalView<WorkspaceViewProps>('workspace'),
+export interface UiViews {
+  HomeView: ComponentType<HomeViewProps>;
+  CaptureDialog: ComponentType<CaptureDialogProps>;
+  WorkspaceView: ComponentType<WorkspaceViewProps>;
+}
+const VIEWS: UiViews = {
+  HomeView: PageHomeView,
+  CaptureDialog: PageCaptureDialog,
+  WorkspaceView: PageWorkspaceView,
 };
-export type UiViews = { [K in keyof typeof VIEWS]: (typeof VIEWS)[K] };
 
 export interface ConfirmRequest {
   title: string;
@@ -31,14 +36,6 @@ export interface ConfirmRequest {
   confirmLabel: string;
   danger: boolean;
   resolve: (answer: boolean) => void;
-}
-
-function Placeholder({ text }: { text: string }) {
-  return (
-    <div className="page-frame">
-      <p className="page-sub">{text}</p>
-    </div>
-  );
 }
 
 /** `views` replaces the drawn views (tests of the shell's flows); the page uses its own. */
@@ -269,7 +266,7 @@ export function UiRoot({ client, views = {} }: { client: CommandClient; views?: 
 
   let content = null;
   if (view.kind === 'home') {
-    content = HomeView ? (
+    content = (
       <HomeView
         workspaces={workspaces}
         loading={loading}
@@ -285,8 +282,6 @@ export function UiRoot({ client, views = {} }: { client: CommandClient; views?: 
           if (w) await deleteWorkspace(w);
         }}
       />
-    ) : (
-      <Placeholder text={loading ? '' : countText(workspaces.length, 'workspace')} />
     );
   } else if (view.kind === 'settings') {
     content = <SettingsPage />;
@@ -295,7 +290,7 @@ export function UiRoot({ client, views = {} }: { client: CommandClient; views?: 
   } else {
     const workspace = workspaces.find((w) => w.id === view.id);
     if (workspace) {
-      content = WorkspaceView ? (
+      content = (
         <WorkspaceView
           key={workspace.id}
           workspace={workspace}
@@ -310,8 +305,6 @@ export function UiRoot({ client, views = {} }: { client: CommandClient; views?: 
           onUpdateFromScreen={() => updateFromScreen(workspace.id)}
           setSaveShortcut={setSaveShortcut}
         />
-      ) : (
-        <Placeholder text={workspace.name} />
       );
     }
   }
@@ -329,7 +322,7 @@ export function UiRoot({ client, views = {} }: { client: CommandClient; views?: 
           />
           <main className="content">{content}</main>
         </div>
-        {captureResult && CaptureDialog ? (
+        {captureResult ? (
           <CaptureDialog
             key={captureCount}
             result={captureResult}
