@@ -49,7 +49,8 @@ class Server;
 
 class PageSocket : public std::enable_shared_from_this<PageSocket> {
  public:
-  PageSocket(tcp::socket&& socket, Server& server) : ws_(std::move(socket)), server_(server) {}
+  PageSocket(tcp::socket&& socket, Server& server)
+      : ws_(std::move(socket)), server_(server), token_deadline_(ws_.get_executor()) {}
   void start(http::request<http::string_body> request);
   void send(std::string message);
   bool authed() const { return authed_; }
@@ -67,6 +68,8 @@ class PageSocket : public std::enable_shared_from_this<PageSocket> {
   beast::flat_buffer buffer_;
   Server& server_;
   std::deque<std::string> out_;
+  // A socket that never sends its token would hold one of the few page places forever.
+  net::steady_timer token_deadline_;
   bool authed_ = false;
   bool closing_ = false;
   bool finished_ = false;
@@ -294,6 +297,11 @@ void PageSocket::start(http::request<http::string_body> request) {
   ws_.read_message_max(kMaxMessage);
   ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
     if (ec) return self->finish();
+    self->token_deadline_.expires_after(self->server_.options().token_timeout);
+    self->token_deadline_.async_wait([weak = self->weak_from_this()](beast::error_code ec) {
+      auto s = weak.lock();
+      if (!ec && s && !s->authed_ && !s->closing_ && !s->finished_) s->close_with(kBadToken);
+    });
     self->read();
   });
 }
@@ -313,6 +321,7 @@ void PageSocket::on_read(beast::error_code ec) {
     auto token = ws_.got_text() ? read_token_message(text) : std::nullopt;
     if (!token || !same_token(*token, server_.token())) return close_with(kBadToken);
     authed_ = true;
+    token_deadline_.cancel();
     server_.page_opened();
     return read();
   }
@@ -389,6 +398,7 @@ void PageSocket::close_with(std::uint16_t code) {
 void PageSocket::finish() {
   if (finished_) return;
   finished_ = true;
+  token_deadline_.cancel();
   if (authed_) server_.page_closed();
 }
 

@@ -2,6 +2,7 @@
 // The page bridge: serves the embedded page and carries its commands and events over one
 // WebSocket per page, on 127.0.0.1 only. See README.md for the checks every request passes.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ struct BridgeOptions {
   PageObserver* pages = nullptr;               // optional
   std::uint16_t port = 0;                      // 0: the system picks one
   std::string token;                           // empty: a fresh random token (tests set one)
+  // A page socket whose first message has not come by then is closed with 4401.
+  std::chrono::milliseconds token_timeout = std::chrono::seconds(10);
 };
 
 class Bridge {

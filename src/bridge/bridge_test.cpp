@@ -97,6 +97,7 @@ class BridgeTest : public ::testing::Test {
     o.picker = &picker_;
     o.pages = &pages_;
     o.token = kToken;
+    o.token_timeout = std::chrono::milliseconds(300);
     auto b = Bridge::start(std::move(o));
     ASSERT_TRUE(b.ok()) << b.error().message;
     bridge_ = std::move(*b);
@@ -221,6 +222,16 @@ TEST_F(BridgeTest, AWrongTokenClosesWith4401AndRunsNothing) {
   }
   EXPECT_EQ(commands_.calls, 0);
   EXPECT_EQ(pages_.opened, 0);
+}
+
+TEST_F(BridgeTest, ASocketThatNeverSendsItsTokenIsClosedWith4401) {
+  auto silent = connect(origin(), false);
+  EXPECT_EQ(silent->close_code(), 4401);
+  // One that did send it stays open past the deadline.
+  auto page = connect(origin());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  page->send(R"({"id":1,"invoke":"echo","args":2})");
+  EXPECT_EQ(page->read(), R"({"id":1,"ok":2})");
 }
 
 TEST_F(BridgeTest, OverlappingCallsAreAnsweredInAnyOrder) {
