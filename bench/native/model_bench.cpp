@@ -4,7 +4,9 @@
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DCORVELLA_BENCH=ON \
 //     -DCORVELLA_TESTS=OFF && cmake --build build/bench --target model_bench && \
-//     build/bench/bench/model_bench
+//     build/bench/bench/model_bench --benchmark_repetitions=5
+//
+// On a busy machine the medians of a few repetitions give the steadier ratios.
 
 #include <benchmark/benchmark.h>
 
@@ -139,7 +141,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const auto& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    // With --benchmark_repetitions the medians stand for their benchmark.
+    for (const auto& r : runs) {
+      std::string name = r.benchmark_name();
+      const bool median = r.aggregate_name == "median";
+      if (r.run_type == Run::RT_Aggregate && !median) continue;
+      if (median) name = name.substr(0, name.rfind('_'));
+      if (median || !times.count(name)) times[name] = r.GetAdjustedRealTime();
+    }
   }
   std::map<std::string, double> times;
 };

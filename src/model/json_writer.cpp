@@ -1,5 +1,6 @@
 #include "model/json_writer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -143,10 +144,11 @@ constexpr char kBreak[] =
 }  // namespace
 
 void JsonWriter::grow(std::size_t n) {
-  // Use what the caller reserved first, then double.
-  std::size_t size = out_.capacity() > out_.size() ? out_.capacity() : out_.size() * 2;
-  if (size < pos_ + n + 256) size = pos_ + n + 256;
-  out_.resize(size);
+  // resize zero-fills the spare room: add it in steps that grow with the text up to 64 KiB,
+  // which stay in the cache while they are written over. The string's own capacity doubles.
+  constexpr std::size_t kMaxStep = 64 * 1024;
+  const std::size_t step = std::clamp<std::size_t>(out_.size(), 256, kMaxStep);
+  out_.resize(pos_ + n + step);
 }
 
 void JsonWriter::newline_indent(std::size_t level) {
