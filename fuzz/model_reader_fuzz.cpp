@@ -1,6 +1,6 @@
 // The workspaces file reader and the command-argument reader on arbitrary bytes: they must
 // never crash, hang or read out of bounds, and whatever they accept must survive a write and
-// a second reading unchanged.
+// a second reading unchanged. The id slug of the same bytes never has "--" or a trailing "-".
 
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "model/json_read.hpp"
 #include "model/json_write.hpp"
+#include "store/store.hpp"
 
 using namespace corvella;
 
@@ -34,6 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     (void)settings_from_value(*value);
+  }
+  const std::string slug = slugify(text);
+  if (slug.find("--") != std::string::npos || (!slug.empty() && slug.back() == '-') ||
+      (!slug.empty() && slug.front() == '-')) {
+    std::fprintf(stderr, "bad slug: %s\n", slug.c_str());
+    std::abort();
   }
   return 0;
 }
