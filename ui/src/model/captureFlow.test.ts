@@ -122,6 +122,22 @@ describe('saveCapture', () => {
     expect(t.s.toasts).toEqual([['error', 'Access is denied. (os error 5)']]);
   });
 
+  it('leaves a newer capture open when the save of the one before it ends', async () => {
+    const host = new FakeHost({ monitors: [LEFT] });
+    const release = host.hold('save_workspace');
+    const t = deps(host);
+    const saving = saveCapture(t.d, 'Dev', []);
+    const newer = twoMonitorCapture();
+    t.d.captureResult = () => newer; // the tray's capture replaced the dialog meanwhile
+    let closed = false;
+    t.d.closeDialog = () => (closed = true);
+    release();
+    expect(await saving).toBe(true);
+    expect(closed).toBe(false);
+    expect(t.list.map((w) => w.id)).toEqual(['dev']);
+    expect(t.s.toasts).toEqual([['success', 'Saved "Dev" with 0 items']]);
+  });
+
   it('stores a capture without windows', async () => {
     const host = new FakeHost();
     const t = deps(host);

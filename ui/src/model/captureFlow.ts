@@ -49,7 +49,7 @@ export interface SaveCaptureDeps {
   guardedCall: GuardedCall;
   /** The capture the dialog shows, or null when none is open. */
   captureResult(): CaptureResult | null;
-  /** Empties captureResult, which closes the dialog. */
+  /** Empties captureResult, which closes the dialog (only called while it shows this capture). */
   closeDialog(): void;
   /** Takes any entry with the stored id out of the list and appends the stored workspace. */
   putWorkspace(stored: Workspace): void;
@@ -83,7 +83,9 @@ export async function saveCapture(
   if (!stored) return false;
   const monitors = await deps.guardedCall(() => deps.client.listMonitors());
   if (monitors) deps.setMonitorIds(monitors.map((m) => m.id));
-  deps.closeDialog();
+  // A capture from the tray may have replaced the dialog while this save ran: that newer
+  // dialog stays, or its capture would be lost with nothing on screen to say so.
+  if (deps.captureResult() === capture) deps.closeDialog();
   deps.putWorkspace(stored);
   deps.toast('success', `Saved "${stored.name}" with ${countText(stored.items.length, 'item')}`);
   await deps.openWorkspace(stored.id);
