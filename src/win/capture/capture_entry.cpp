@@ -1,5 +1,7 @@
 #include "win/capture/capture_entry.hpp"
 
+#include <windows.h>
+
 #include "win/base/owners.hpp"
 #include "win/capture/wsl_runner.hpp"
 
