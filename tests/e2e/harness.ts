@@ -13,6 +13,9 @@ export const windowsTree = process.env.CORVELLA_WINDOWS_TREE ?? join(build, 'win
 export const corvellaExe = join(windowsTree, 'src/app/corvella.exe');
 export const winapps = join(windowsTree, 'tests/winapps');
 
+/** An error that ends a wait at once instead of being retried. */
+export class Final extends Error {}
+
 /** Waits until `check` answers something other than undefined/false; no fixed sleeps. */
 export async function until<T>(what: string, check: () => T | Promise<T>, timeoutMs = 20000): Promise<NonNullable<T>> {
   const deadline = Date.now() + timeoutMs;
@@ -22,6 +25,7 @@ export async function until<T>(what: string, check: () => T | Promise<T>, timeou
       const v = await check();
       if (v !== undefined && v !== null && v !== false) return v as NonNullable<T>;
     } catch (e) {
+      if (e instanceof Final) throw e;
       last = e;
     }
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}${last ? `: ${last}` : ''}`);
@@ -104,7 +108,12 @@ export function startCorvella(desktop: WineDesktop, args: string[] = []): Corvel
     process: child,
     exited,
     addresses,
-    waitForAddress: (count = 1, timeoutMs = 60000) => until('the page address', () => addresses()[count - 1], timeoutMs),
+    waitForAddress: (count = 1, timeoutMs = 60000) =>
+      until('the page address', () => {
+        const a = addresses()[count - 1];
+        if (!a && child.exitCode !== null) throw new Final(`corvella.exe ended with code ${child.exitCode} before showing its page`);
+        return a;
+      }, timeoutMs),
     stderr: () => err,
   };
 }

@@ -63,8 +63,10 @@ const BROKEN = JSON.stringify({ version: 1, workspaces: [workspace('old', 'Old')
 const backupPath = () => `${desktop.workspacesFile}.bak`;
 const refusal = 'workspaces.json could not be read and was not backed up; fix or remove the file, then restart Corvella.';
 
+// Every start replaces: the instance killed after the step before is gone from Wine's
+// books a moment after its process, and a plain start could still hand over to it.
 async function start(): Promise<Page> {
-  running = startCorvella(desktop);
+  running = startCorvella(desktop, ['--replace']);
   const page = await openPage(browser, await running.waitForAddress());
   await page.getByRole('heading', { name: 'Varolin', level: 1 }).waitFor();
   return page;
