@@ -12,6 +12,8 @@
 
 #include "base/text.hpp"
 #include "capture/matching.hpp"
+#include "win/base/text.hpp"
+#include "win/capture/wsl_runner.hpp"
 #include "win/desktop/win_desktop.hpp"
 #include "winapps/testwin_client.hpp"
 
@@ -132,6 +134,52 @@ TEST(CaptureOnWine, TestWindowsAndNotepadBecomeAppItems) {
   item_of(r, windows, testwin->windows[0], &a);
   item_of(r, windows, notepad_window, &b);
   EXPECT_LT(b, a) << "notepad opened last is above the test windows";
+}
+
+}  // namespace
+}  // namespace corvella::win
+
+namespace corvella::win {
+namespace {
+
+// The console probe on real processes: this test program plays the console's shell and a test
+// window program started by it plays the program running in the console.
+TEST(ProbeConsoleOnWine, NewestChildGivesItsDirectory) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  std::wstring folder = std::wstring(temp) + L"corvella probe console";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  std::string dir = to_utf8(folder);
+  std::string error;
+  auto child = TestWin::start({"--cwd", dir, "--window", "--title", "Console child"}, &error);
+  ASSERT_TRUE(child) << error;
+
+  WinDesktop desktop;
+  ProbeCache cache;
+  list_windows(desktop, cache);
+  std::vector<ProcessEntry> processes = list_processes(desktop, cache);
+  const ProcessEntry* self = nullptr;
+  for (const ProcessEntry& p : processes)
+    if (p.pid == GetCurrentProcessId()) self = &p;
+  ASSERT_NE(self, nullptr);
+  ASSERT_NE(self->created, 0u);
+  auto own_dir = desktop.process_cwd(self->pid);
+  ASSERT_TRUE(own_dir.ok());
+
+  WinWslRunner runner;
+  DesktopWslHost host(desktop, runner);
+  WslProbeCache wsl;
+  auto tab = probe_console(self->created, self->pid, ShellKind::Cmd, processes, wsl, desktop, host);
+  ASSERT_TRUE(tab.ok()) << probe_error_text(tab.error());
+  EXPECT_EQ(tab->shell, ShellKind::Cmd);
+  EXPECT_TRUE(equals_ascii_ci(tab->cwd, dir)) << tab->cwd;
+
+  // A host that started after every one of its "children" has none: those are orphans of an
+  // earlier process that had the same id.
+  tab = probe_console(self->created + 100 * 10'000'000ull, self->pid, ShellKind::Cmd, processes,
+                      wsl, desktop, host);
+  ASSERT_TRUE(tab.ok());
+  EXPECT_EQ(*tab, (TerminalTab{ShellKind::Cmd, *own_dir, ""}));
 }
 
 }  // namespace
