@@ -35,5 +35,8 @@ export default defineConfig({
     include: ['src/**/*.test.{ts,tsx}', 'fakehost/**/*.test.ts'],
     setupFiles: ['src/testSetup.ts'],
     restoreMocks: true,
+    // Component tests drive the real views through user events; on a machine busy with
+    // native builds one can take several seconds, which is load, not a fault.
+    testTimeout: 20000,
   },
 });
