@@ -16,12 +16,20 @@ const Utf16Case kUtf16Cases[] = {
     {"Ascii", u"Notepad", "Notepad", "Notepad"},
     {"TwoAndThreeByteCharacters", u"caf\u00e9 \u20ac", "caf\xc3\xa9 \xe2\x82\xac",
      "caf\xc3\xa9 \xe2\x82\xac"},
-    {"SurrogatePair", u"a\U0001F600b", "a\xf0\x9f\x98\x80" "b", "a\xf0\x9f\x98\x80" "b"},
+    {"SurrogatePair", u"a\U0001F600b",
+     "a\xf0\x9f\x98\x80"
+     "b",
+     "a\xf0\x9f\x98\x80"
+     "b"},
     {"LoneHighAtEnd", std::u16string(u"x") + char16_t(0xD83D), "x\xef\xbf\xbd", "x\xef\xbf\xbd"},
     {"HighFollowedByNonLow", std::u16string{0xD83D, u'y'}, "\xef\xbf\xbdy", "\xef\xbf\xbdy"},
-    {"LoneLow", std::u16string{u'a', 0xDE00, u'b'}, "a\xef\xbf\xbd" "b", "a\xef\xbf\xbd" "b"},
-    {"ReversedPairIsTwoReplacements", std::u16string{0xDE00, 0xD83D},
-     "\xef\xbf\xbd\xef\xbf\xbd", "\xef\xbf\xbd\xef\xbf\xbd"},
+    {"LoneLow", std::u16string{u'a', 0xDE00, u'b'},
+     "a\xef\xbf\xbd"
+     "b",
+     "a\xef\xbf\xbd"
+     "b"},
+    {"ReversedPairIsTwoReplacements", std::u16string{0xDE00, 0xD83D}, "\xef\xbf\xbd\xef\xbf\xbd",
+     "\xef\xbf\xbd\xef\xbf\xbd"},
     {"NulInsideIsKeptWholeAndCutOtherwise", std::u16string{u'a', 0, u'b', 0},
      std::string("a\0b\0", 4), "a"},
     {"Empty", u"", "", ""},
@@ -59,7 +67,11 @@ TEST(Utf8ToUtf16, InvalidBytesBecomeOneReplacementEach) {
     std::u16string units;
   };
   const Case cases[] = {
-      {"StrayContinuation", "a\x80" "b", u"a\uFFFD" "b"},
+      {"StrayContinuation",
+       "a\x80"
+       "b",
+       u"a\uFFFD"
+       "b"},
       {"TruncatedThreeByte", "\xe2\x82", u"\uFFFD"},
       {"EncodedSurrogate", "\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},
       {"Overlong", "\xc0\xaf", u"\uFFFD\uFFFD"},
@@ -79,10 +91,17 @@ TEST(TrimWhiteSpace, Cases) {
   };
   const Case cases[] = {
       {"AsciiBothEnds", " \t\r\n id \x0b\x0c", "id"},
-      {"NoBreakAndIdeographicSpace", "\xc2\xa0" "App\xe3\x80\x80", "App"},
+      {"NoBreakAndIdeographicSpace",
+       "\xc2\xa0"
+       "App\xe3\x80\x80",
+       "App"},
       {"NextLineAndLineSeparator", "\xc2\x85x\xe2\x80\xa8", "x"},
       {"InteriorKept", "  a  b  ", "a  b"},
-      {"ZeroWidthSpaceIsNotWhiteSpace", "\xe2\x80\x8b" "a", "\xe2\x80\x8b" "a"},
+      {"ZeroWidthSpaceIsNotWhiteSpace",
+       "\xe2\x80\x8b"
+       "a",
+       "\xe2\x80\x8b"
+       "a"},
       {"ByteOrderMarkIsNotWhiteSpace", "a\xef\xbb\xbf", "a\xef\xbb\xbf"},
       {"OnlyWhiteSpace", " \xe2\x80\x83 ", ""},
       {"Empty", "", ""},

@@ -24,8 +24,8 @@ namespace corvella {
 using WindowHandle = std::uint64_t;
 inline constexpr WindowHandle kNoWindow = 0;
 // The insert-after values of SetWindowPos that the stacking pass uses.
-inline constexpr WindowHandle kInsertTop = 0;                         // HWND_TOP
-inline constexpr WindowHandle kInsertTopmost = ~WindowHandle{0};      // HWND_TOPMOST, (HWND)-1
+inline constexpr WindowHandle kInsertTop = 0;                           // HWND_TOP
+inline constexpr WindowHandle kInsertTopmost = ~WindowHandle{0};        // HWND_TOPMOST, (HWND)-1
 inline constexpr WindowHandle kInsertNotopmost = ~WindowHandle{0} - 1;  // HWND_NOTOPMOST, (HWND)-2
 
 // One listed top-level window, in the order `list_windows` gives: z-order, top first.
@@ -35,7 +35,7 @@ struct WindowInfo {
   std::string exe;         // image path of the owning process; empty when unreadable
   std::string monitor;     // id of the nearest monitor; empty when unreadable
   WindowHandle hwnd = kNoWindow;
-  Rect rect;               // restored (normal) position, virtual-screen coordinates
+  Rect rect;  // restored (normal) position, virtual-screen coordinates
   std::uint32_t pid = 0;
   bool topmost = false;
   WindowState state = WindowState::Normal;
@@ -44,8 +44,8 @@ struct WindowInfo {
 
 // One process of the snapshot, in snapshot order.
 struct ProcessEntry {
-  std::string exe;           // full image path; empty when the process cannot be read
-  std::uint64_t created = 0; // FILETIME ticks (100 ns since 1601); 0 when unknown
+  std::string exe;            // full image path; empty when the process cannot be read
+  std::uint64_t created = 0;  // FILETIME ticks (100 ns since 1601); 0 when unknown
   std::uint32_t pid = 0;
   std::uint32_t parent_pid = 0;
   std::uint32_t session = 0;  // Windows session id (ProcessIdToSessionId); 0 when unknown

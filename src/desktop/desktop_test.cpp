@@ -8,13 +8,13 @@
 namespace corvella {
 namespace {
 
-using testing::FakeDesktop;
 using ::testing::ElementsAre;
+using testing::FakeDesktop;
 
 FakeDesktop desktop_with_one_monitor() {
   FakeDesktop d;
-  d.monitor_list.push_back(Monitor{"\\\\?\\DISPLAY#A", "Display1", true, {0, 0, 1920, 1080},
-                                   {0, 40, 1920, 1040}, 1.0});
+  d.monitor_list.push_back(
+      Monitor{"\\\\?\\DISPLAY#A", "Display1", true, {0, 0, 1920, 1080}, {0, 40, 1920, 1040}, 1.0});
   return d;
 }
 
@@ -124,8 +124,7 @@ TEST(FakeDesktop, PlacementShiftsBackByTheWorkAreaOffsetAndStackingReorders) {
   EXPECT_THAT(d.log, ElementsAre("placement 2 10 0 810 600 show=3", "stack 2 after=top",
                                  "stack 1 after=2", "foreground 1"));
   d.placement_errors[1] = "elevated window";
-  EXPECT_EQ(d.set_window_placement(1, {}, ShowCommand::Normal).error().message,
-            "elevated window");
+  EXPECT_EQ(d.set_window_placement(1, {}, ShowCommand::Normal).error().message, "elevated window");
 }
 
 }  // namespace

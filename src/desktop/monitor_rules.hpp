@@ -17,11 +17,11 @@ namespace corvella {
 
 // One active display path as read from the display configuration (raw fixed buffers).
 struct DisplayPathFacts {
-  bool source_ok = false;       // GET_SOURCE_NAME answered 0
-  bool target_ok = false;       // GET_TARGET_NAME answered 0
-  std::u16string gdi_name;      // viewGdiDeviceName, 32 units
-  std::u16string device_path;   // monitorDevicePath, 128 units
-  std::u16string friendly_name; // monitorFriendlyDeviceName, 64 units
+  bool source_ok = false;        // GET_SOURCE_NAME answered 0
+  bool target_ok = false;        // GET_TARGET_NAME answered 0
+  std::u16string gdi_name;       // viewGdiDeviceName, 32 units
+  std::u16string device_path;    // monitorDevicePath, 128 units
+  std::u16string friendly_name;  // monitorFriendlyDeviceName, 64 units
 };
 
 struct DisplayName {

@@ -1,8 +1,8 @@
 #include "desktop/process_rules.hpp"
 
-#include <cstring>
-
 #include <fmt/format.h>
+
+#include <cstring>
 
 #include "base/text.hpp"
 

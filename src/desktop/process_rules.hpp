@@ -60,7 +60,7 @@ std::optional<std::string> app_id_from_text(std::string_view decoded);
 std::string command_line_from_buffer(std::span<const std::byte> buffer, std::uint64_t base_address);
 
 // The fields of another 64-bit process that the current-directory probe reads.
-inline constexpr std::size_t kPebAddressOffset = 8;        // in PROCESS_BASIC_INFORMATION
+inline constexpr std::size_t kPebAddressOffset = 8;  // in PROCESS_BASIC_INFORMATION
 inline constexpr std::size_t kBasicInformationSize = 48;
 inline constexpr std::uint64_t kProcessParametersOffset = 0x20;  // in the PEB
 inline constexpr std::uint64_t kCurrentDirectoryOffset = 0x38;   // in the process parameters

@@ -95,10 +95,14 @@ TEST(WindowInfo, RecordFromFacts) {
   FakeFacts f;
   f.style = kWsExTopmost;
   f.klass = std::u16string(u"Notepad\0\0junk", 13);
-  f.text = u"a\xD800" u"b";
+  f.text =
+      u"a\xD800"
+      u"b";
   auto w = window_info(f, kOwnPid, {});
   ASSERT_TRUE(w);
-  EXPECT_EQ(w->title, "a\xef\xbf\xbd" "b");
+  EXPECT_EQ(w->title,
+            "a\xef\xbf\xbd"
+            "b");
   EXPECT_EQ(w->class_name, "Notepad");
   EXPECT_EQ(w->exe, "C:\\Windows\\notepad.exe");
   EXPECT_EQ(w->monitor, "\\\\?\\DISPLAY#1");
@@ -123,10 +127,9 @@ TEST(WindowInfo, TaskbarOnTheLeftShiftsTheRestoredRectangle) {
 
 TEST(WindowInfo, ShowCommandTable) {
   const WindowState expected[] = {
-      WindowState::Normal,    WindowState::Normal,    WindowState::Minimized,
-      WindowState::Maximized, WindowState::Normal,    WindowState::Normal,
-      WindowState::Minimized, WindowState::Minimized, WindowState::Normal,
-      WindowState::Normal,    WindowState::Normal,    WindowState::Normal};
+      WindowState::Normal, WindowState::Normal, WindowState::Minimized, WindowState::Maximized,
+      WindowState::Normal, WindowState::Normal, WindowState::Minimized, WindowState::Minimized,
+      WindowState::Normal, WindowState::Normal, WindowState::Normal,    WindowState::Normal};
   for (std::uint32_t cmd = 0; cmd < std::size(expected); ++cmd) {
     SCOPED_TRACE(cmd);
     EXPECT_EQ(state_from_show_cmd(cmd), expected[cmd]);

@@ -1,17 +1,18 @@
 #include "support/fake_desktop.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <ostream>
-
-#include <fmt/format.h>
 
 namespace corvella {
 
 void PrintTo(const WindowInfo& w, std::ostream* os) {
-  *os << fmt::format("{{hwnd {} pid {} \"{}\" class \"{}\" exe \"{}\" monitor \"{}\" rect {} {} {} {} "
-                     "topmost {} state {}}}",
-                     w.hwnd, w.pid, w.title, w.class_name, w.exe, w.monitor, w.rect.x, w.rect.y,
-                     w.rect.width, w.rect.height, w.topmost, static_cast<int>(w.state));
+  *os << fmt::format(
+      "{{hwnd {} pid {} \"{}\" class \"{}\" exe \"{}\" monitor \"{}\" rect {} {} {} {} "
+      "topmost {} state {}}}",
+      w.hwnd, w.pid, w.title, w.class_name, w.exe, w.monitor, w.rect.x, w.rect.y, w.rect.width,
+      w.rect.height, w.topmost, static_cast<int>(w.state));
 }
 void PrintTo(const ProcessEntry& p, std::ostream* os) {
   *os << fmt::format("{{pid {} parent {} created {} exe \"{}\"}}", p.pid, p.parent_pid, p.created,
@@ -44,8 +45,8 @@ std::string handle_text(WindowHandle h) {
 // The primary monitor's work-area offset, the shift between rcNormalPosition and the screen.
 std::pair<std::int32_t, std::int32_t> work_offset(const std::vector<Monitor>& monitors) {
   if (monitors.empty()) return {0, 0};
-  auto it = std::find_if(monitors.begin(), monitors.end(),
-                         [](const Monitor& m) { return m.primary; });
+  auto it =
+      std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.primary; });
   const Monitor& p = it != monitors.end() ? *it : monitors.front();
   return {p.work_area.x - p.bounds.x, p.work_area.y - p.bounds.y};
 }

@@ -39,11 +39,11 @@ class FakeDesktop : public Desktop {
  public:
   // What a start does. Starts are matched in the order scripted; each script is used once.
   struct StartScript {
-    std::string file;                      // matched against LaunchSpec::file; empty: any
-    std::optional<std::string> error = {};  // the start fails with this text
-    std::uint64_t window_after_ms = 0;     // delay before the window appears
-    std::optional<WindowInfo> window = {};  // appears on top of the z-order
-    std::optional<ProcessEntry> process = {};  // joins the process list with the window
+    std::string file;                           // matched against LaunchSpec::file; empty: any
+    std::optional<std::string> error = {};      // the start fails with this text
+    std::uint64_t window_after_ms = 0;          // delay before the window appears
+    std::optional<WindowInfo> window = {};      // appears on top of the z-order
+    std::optional<ProcessEntry> process = {};   // joins the process list with the window
     std::vector<ExplorerWindow> explorer = {};  // join the Explorer list with the window
   };
 

@@ -105,7 +105,7 @@ void run_command(const std::string& line) {
     int x, y, w, h;
     if (std::sscanf(args.c_str(), "%d %d %d %d", &x, &y, &w, &h) != 4) return say("error args");
     say(SetWindowPos(hwnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE) ? "ok"
-                                                                                : "error pos");
+                                                                               : "error pos");
   } else if (v == "front") {
     say(SetForegroundWindow(hwnd) ? "ok" : "error front");
   } else if (v == "show") {
@@ -170,8 +170,8 @@ int wmain(int argc, wchar_t** argv) {
       registered[s.klass] = true;
     }
     HWND owner = s.owner >= 0 && s.owner < static_cast<int>(n) ? g_windows[s.owner] : nullptr;
-    HWND hwnd = CreateWindowExW(s.exstyle, s.klass.c_str(), s.title.c_str(), s.style, s.x, s.y,
-                                s.w, s.h, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd = CreateWindowExW(s.exstyle, s.klass.c_str(), s.title.c_str(), s.style, s.x, s.y, s.w,
+                                s.h, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!hwnd) {
       std::printf("error window %zu %lu\n", n, GetLastError());
       std::fflush(stdout);
@@ -182,8 +182,8 @@ int wmain(int argc, wchar_t** argv) {
     ++g_alive;
     ShowWindow(hwnd, s.show);
     UpdateWindow(hwnd);
-    std::printf("hwnd %zu %llu\n", n, static_cast<unsigned long long>(
-                                         reinterpret_cast<std::uintptr_t>(hwnd)));
+    std::printf("hwnd %zu %llu\n", n,
+                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(hwnd)));
   }
   say("ready");
 

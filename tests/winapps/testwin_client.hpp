@@ -107,7 +107,9 @@ class TestWin {
     process_ = in_ = out_ = nullptr;
   }
   // Waits for it to exit on its own (after WM_CLOSE); true when it did within ms.
-  bool wait_exit(DWORD ms) { return process_ && WaitForSingleObject(process_, ms) == WAIT_OBJECT_0; }
+  bool wait_exit(DWORD ms) {
+    return process_ && WaitForSingleObject(process_, ms) == WAIT_OBJECT_0;
+  }
   HANDLE process() const { return process_; }
 
   DWORD pid = 0;

@@ -34,8 +34,8 @@ TEST(Owners, FileOwnerIsEmptyAtInvalidHandleValue) {
   unique_hfile none;
   EXPECT_EQ(none.get(), INVALID_HANDLE_VALUE);
   EXPECT_FALSE(none);
-  unique_hfile missing(CreateFileW(L"Z:\\no\\such\\file.txt", GENERIC_READ, 0, nullptr,
-                                   OPEN_EXISTING, 0, nullptr));
+  unique_hfile missing(
+      CreateFileW(L"Z:\\no\\such\\file.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   EXPECT_FALSE(missing);
   unique_handle null_owner;
   EXPECT_EQ(null_owner.get(), nullptr);
@@ -56,8 +56,7 @@ TEST(Owners, ComPtrQueryAndRelease) {
   ASSERT_TRUE(SUCCEEDED(com.result()));
   com_ptr<IUnknown> unknown;
   // A standard marshaler-free object every COM has: a stream over global memory.
-  ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, reinterpret_cast<IStream**>(unknown.put())),
-            S_OK);
+  ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, reinterpret_cast<IStream**>(unknown.put())), S_OK);
   com_ptr<IStream> stream = unknown.query<IStream>();
   ASSERT_TRUE(stream);
   com_ptr<IStream> copy = stream;
@@ -80,8 +79,8 @@ TEST(WinError, OsErrorShapeAndHresult) {
 }
 
 TEST(WinError, MessagesHaveNoTrailingWhiteSpace) {
-  for (std::uint32_t hr : {0x80070002u, 0x80070057u, 0x80004005u, 0xD0000022u /* NT facility */,
-                           0u, 0x8BADF00Du}) {
+  for (std::uint32_t hr :
+       {0x80070002u, 0x80070057u, 0x80004005u, 0xD0000022u /* NT facility */, 0u, 0x8BADF00Du}) {
     SCOPED_TRACE(hr);
     const std::string m = hresult_message(hr);
     if (!m.empty()) {
@@ -101,7 +100,7 @@ TEST(ReadGrowing, GrowsUntilTheTextFits) {
     return Fill{Fill::Done, long_text.size()};
   };
   EXPECT_EQ(read_growing(fill, 16), long_text);
-  EXPECT_EQ(calls, 7);  // 16, 32, ..., 1024
+  EXPECT_EQ(calls, 7);                                   // 16, 32, ..., 1024
   EXPECT_EQ(read_growing(fill, 16, 512), std::nullopt);  // never fits under the cap
   EXPECT_EQ(read_growing([](wchar_t*, std::size_t) { return Fill{}; }), std::nullopt);
 }

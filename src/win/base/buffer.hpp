@@ -10,7 +10,8 @@ namespace corvella::win {
 
 struct Fill {
   enum Status { Done, TooSmall, Failed } status = Failed;
-  std::size_t length = 0;  // Done: units written (without NUL); TooSmall: units needed, 0 if unknown
+  std::size_t length =
+      0;  // Done: units written (without NUL); TooSmall: units needed, 0 if unknown
 };
 
 // Calls fill(buffer, capacity) with a growing buffer until it is Done (the text), Failed or

@@ -12,8 +12,9 @@ namespace {
 
 std::string format_message(DWORD flags, HMODULE module, DWORD id) {
   wchar_t* buffer = nullptr;
-  const DWORD n = FormatMessageW(flags | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 module, id, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  const DWORD n =
+      FormatMessageW(flags | FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS, module,
+                     id, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   unique_hlocal owner(buffer);
   if (n == 0 || !buffer) return {};
   return std::string(trim_message_end(to_utf8(std::wstring_view(buffer, n))));

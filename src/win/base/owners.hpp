@@ -6,10 +6,11 @@
 // scope between a failing call and the line that reads GetLastError changes nothing.
 // A raw HWND or HANDLE in a signature is borrowed; what is owned travels as one of these.
 
+// clang-format off
 #include <windows.h>
-
-#include <unknwn.h>
 #include <oleauto.h>
+#include <unknwn.h>
+// clang-format on
 
 #include <utility>
 

@@ -1,8 +1,9 @@
 #include "win/desktop/win_desktop.hpp"
 
+// clang-format off
 #include <windows.h>
-
 #include <shobjidl.h>
+// clang-format on
 
 #include "base/text.hpp"
 #include "desktop/window_rules.hpp"
@@ -73,8 +74,8 @@ std::optional<std::string> WinDesktop::window_app_id(WindowHandle window) {
 std::optional<std::string> WinDesktop::store_app_name(const std::string& app_id) {
   const std::wstring parsing = L"shell:AppsFolder\\" + to_wide(app_id);
   com_ptr<IShellItem> item;
-  if (FAILED(SHCreateItemFromParsingName(parsing.c_str(), nullptr, IID_IShellItem,
-                                         item.put_void()))) {
+  if (FAILED(
+          SHCreateItemFromParsingName(parsing.c_str(), nullptr, IID_IShellItem, item.put_void()))) {
     return std::nullopt;
   }
   wchar_t* name = nullptr;

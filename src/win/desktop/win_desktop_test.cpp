@@ -1,8 +1,9 @@
+#include "win/desktop/win_desktop.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "win/desktop/win_desktop.hpp"
 #include "win/windows/windows.hpp"
 #include "winapps/testwin_client.hpp"
 
@@ -71,12 +72,14 @@ TEST(WinDesktop, PlacementOfAnotherProcessWindowReadsBack) {
     return w && w->rect == Rect{50 + shift.dx, 60 + shift.dy, 800, 600} &&
            w->state == WindowState::Normal;
   }));
-  ASSERT_TRUE(d.set_window_placement(to_handle(h), {50, 60, 850, 660}, ShowCommand::Maximized).ok());
+  ASSERT_TRUE(
+      d.set_window_placement(to_handle(h), {50, 60, 850, 660}, ShowCommand::Maximized).ok());
   EXPECT_TRUE(listed_until(d, [&](const std::vector<WindowInfo>& ws) {
     const WindowInfo* w = find(ws, h);
     return w && w->state == WindowState::Maximized;
   }));
-  ASSERT_TRUE(d.set_window_placement(to_handle(h), {50, 60, 850, 660}, ShowCommand::Minimized).ok());
+  ASSERT_TRUE(
+      d.set_window_placement(to_handle(h), {50, 60, 850, 660}, ShowCommand::Minimized).ok());
   EXPECT_TRUE(listed_until(d, [&](const std::vector<WindowInfo>& ws) {
     const WindowInfo* w = find(ws, h);
     return w && w->state == WindowState::Minimized;
@@ -92,9 +95,9 @@ TEST(WinDesktop, PlacementOfAGoneWindowFailsWithTheSystemText) {
 TEST(WinDesktop, StackingChainsWindows) {
   WinDesktop d;
   std::string error;
-  auto app = TestWin::start({"--window", "--title", "S0", "--window", "--title", "S1",
-                             "--window", "--title", "S2"},
-                            &error);
+  auto app = TestWin::start(
+      {"--window", "--title", "S0", "--window", "--title", "S1", "--window", "--title", "S2"},
+      &error);
   ASSERT_TRUE(app) << error;
   // A chain as the stacking pass builds it: S0 on top, S1 below S0, S2 below S1.
   d.stack_window(to_handle(app->windows[0]), kInsertTop);

@@ -27,7 +27,8 @@ std::vector<ProcessEntry> snapshot_processes() {
     ProcessEntry p;
     p.pid = entry.th32ProcessID;
     p.parent_pid = entry.th32ParentProcessID;
-    unique_handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+    unique_handle process(
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
     if (process) {
       p.exe = process_image_path(process.get());
       FILETIME created{}, exited{}, kernel{}, user{};

@@ -3,9 +3,10 @@
 // pseudo-console windows, and the foreground tracker. The ProbeCache (desktop/desktop.hpp)
 // decides when a snapshot is taken; these take one each time they are called.
 
+// clang-format off
 #include <windows.h>
-
 #include <exdisp.h>
+// clang-format on
 
 #include <optional>
 #include <vector>

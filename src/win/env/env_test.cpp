@@ -1,10 +1,11 @@
+#include "win/env/env.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "desktop/window_rules.hpp"
 #include "win/base/owners.hpp"
-#include "win/env/env.hpp"
 #include "win/windows/windows.hpp"
 #include "winapps/testwin_client.hpp"
 
@@ -42,16 +43,16 @@ TEST(ExplorerWindows, NoShellWindowsCollectionUnderWineGivesNone) {
 
 TEST(ConsoleOwners, OnlyPseudoConsoleWindowsWithOwners) {
   std::string error;
-  auto app = TestWin::start({"--window", "--title", "Host",                                //
+  auto app = TestWin::start({"--window", "--title", "Host",                                  //
                              "--window", "--class", "PseudoConsoleWindow", "--title", "pc",  //
-                             "--owner", "0", "--show", "hide",                              //
+                             "--owner", "0", "--show", "hide",                               //
                              "--window", "--class", "PseudoConsoleWindow", "--title", "lone"},
                             &error);
   ASSERT_TRUE(app) << error;
   const auto owners = console_owners();
-  EXPECT_NE(std::find(owners.begin(), owners.end(),
-                      ConsoleOwner{app->pid, to_handle(app->windows[0])}),
-            owners.end());
+  EXPECT_NE(
+      std::find(owners.begin(), owners.end(), ConsoleOwner{app->pid, to_handle(app->windows[0])}),
+      owners.end());
   EXPECT_EQ(std::count_if(owners.begin(), owners.end(),
                           [&](const ConsoleOwner& o) { return o.pid == app->pid; }),
             1);  // the hidden owned one counts, the one without owner does not
@@ -75,8 +76,8 @@ bool pump_until(F done) {
 // window, and the hook procedure is then called as the system would call it.
 TEST(ForegroundHook, InstallRecordsTheCurrentForegroundAndTheProcRecordsLaterOnes) {
   std::string error;
-  auto app = TestWin::start({"--window", "--title", "First", "--window", "--title", "Second"},
-                            &error);
+  auto app =
+      TestWin::start({"--window", "--title", "First", "--window", "--title", "Second"}, &error);
   ASSERT_TRUE(app) << error;
   ASSERT_EQ(app->command("front 0"), "ok");
   ASSERT_TRUE(pump_until([&] { return GetForegroundWindow() == app->windows[0]; }));
@@ -84,8 +85,8 @@ TEST(ForegroundHook, InstallRecordsTheCurrentForegroundAndTheProcRecordsLaterOne
   HWINEVENTHOOK hook = install_foreground_hook();
   ASSERT_NE(hook, nullptr) << GetLastError();
   EXPECT_EQ(LAST_FOREGROUND.load(), to_handle(app->windows[0]));
-  foreground_hook_proc(hook, EVENT_SYSTEM_FOREGROUND, app->windows[1], OBJID_WINDOW,
-                       CHILDID_SELF, 0, 0);
+  foreground_hook_proc(hook, EVENT_SYSTEM_FOREGROUND, app->windows[1], OBJID_WINDOW, CHILDID_SELF,
+                       0, 0);
   EXPECT_EQ(LAST_FOREGROUND.load(), to_handle(app->windows[1]));
   UnhookWinEvent(hook);
   LAST_FOREGROUND = 0;
@@ -95,8 +96,8 @@ TEST(ForegroundHook, ToolWindowAndOwnWindowLeaveTheRecordUnchanged) {
   std::string error;
   auto app = TestWin::start({"--window", "--title", "Tool", "--exstyle", "80"}, &error);
   ASSERT_TRUE(app) << error;
-  HWND own = CreateWindowExW(0, L"STATIC", L"Own", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100,
-                             100, nullptr, nullptr, nullptr, nullptr);
+  HWND own = CreateWindowExW(0, L"STATIC", L"Own", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
+                             nullptr, nullptr, nullptr, nullptr);
   LAST_FOREGROUND = 0x4242;
   record_foreground_window(app->windows[0]);
   record_foreground_window(own);

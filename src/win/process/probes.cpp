@@ -1,10 +1,10 @@
 #include "win/process/probes.hpp"
 
-#include <winternl.h>
 #include <propidl.h>
 #include <propsys.h>
 #include <shellapi.h>
 #include <shobjidl.h>
+#include <winternl.h>
 
 #include <array>
 #include <vector>
@@ -13,7 +13,6 @@
 #include "desktop/process_rules.hpp"
 #include "win/base/owners.hpp"
 #include "win/base/text.hpp"
-
 
 namespace corvella::win {
 
@@ -103,8 +102,8 @@ ProbeError classify_process_error(HANDLE process, std::uint32_t hresult) {
   return corvella::classify_process_error(hresult, exit_code(process), hresult_message(hresult));
 }
 
-ProbeResult<void> query_process_information(HANDLE process, ULONG information_class,
-                                            void* buffer, ULONG length) {
+ProbeResult<void> query_process_information(HANDLE process, ULONG information_class, void* buffer,
+                                            ULONG length) {
   ULONG returned = 0;
   const NTSTATUS status = NtQueryInformationProcess(
       process, static_cast<PROCESSINFOCLASS>(information_class), buffer, length, &returned);
@@ -123,12 +122,14 @@ ProbeResult<void> read_process_memory(HANDLE process, std::uint64_t address,
 }
 
 ProbeResult<std::string> process_cwd(DWORD pid) {
-  unique_handle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+  unique_handle process(
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, pid));
   if (!process) return probe_fail(open_failure());
 
   BOOL wow64 = FALSE;
   if (!IsWow64Process(process.get(), &wow64)) {
-    return probe_fail(classify_process_error(process.get(), hresult_from_last_error(GetLastError())));
+    return probe_fail(
+        classify_process_error(process.get(), hresult_from_last_error(GetLastError())));
   }
   if (wow64) return probe_fail(ProbeError::other("32-bit process"));
 
@@ -148,16 +149,16 @@ ProbeResult<std::string> process_cwd(DWORD pid) {
   const std::uint64_t parameters = read_u64(parameters_bytes, 0);
 
   std::array<std::byte, 16> string_bytes{};
-  if (auto r = read_process_memory(process.get(), parameters + kCurrentDirectoryOffset,
-                                   string_bytes);
+  if (auto r =
+          read_process_memory(process.get(), parameters + kCurrentDirectoryOffset, string_bytes);
       !r.ok()) {
     return probe_fail(r.error());
   }
   const UnicodeStringFacts dir = parse_unicode_string(string_bytes);
 
   std::u16string units(dir.length_bytes >> 1, u'\0');
-  if (auto r = read_process_memory(process.get(), dir.buffer,
-                                   std::as_writable_bytes(std::span(units)));
+  if (auto r =
+          read_process_memory(process.get(), dir.buffer, std::as_writable_bytes(std::span(units)));
       !r.ok()) {
     return probe_fail(r.error());
   }

@@ -37,8 +37,8 @@ ProbeResult<std::string> process_command_line(DWORD pid);
 
 // The shared error rules of the probes above.
 ProbeError classify_process_error(HANDLE process, std::uint32_t hresult);
-ProbeResult<void> query_process_information(HANDLE process, ULONG information_class,
-                                            void* buffer, ULONG length);
+ProbeResult<void> query_process_information(HANDLE process, ULONG information_class, void* buffer,
+                                            ULONG length);
 ProbeResult<void> read_process_memory(HANDLE process, std::uint64_t address,
                                       std::span<std::byte> buffer);
 

@@ -1,6 +1,7 @@
+// clang-format off
 #include <windows.h>
-
 #include <shellapi.h>
+// clang-format on
 
 #include <gtest/gtest.h>
 

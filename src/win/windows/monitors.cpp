@@ -98,8 +98,9 @@ const std::string& MonitorIds::id_of(HMONITOR monitor) {
   MONITORINFOEXW info;
   if (read_monitor_info(monitor, info)) {
     ++display_queries;
-    id = monitor_id_for(to_utf8_until_nul(std::wstring_view(info.szDevice, std::size(info.szDevice))),
-                        display_names());
+    id = monitor_id_for(
+        to_utf8_until_nul(std::wstring_view(info.szDevice, std::size(info.szDevice))),
+        display_names());
   }
   return ids.emplace(monitor, std::move(id)).first->second;
 }

@@ -1,10 +1,11 @@
+#include "win/windows/windows.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "win/windows/monitors.hpp"
-#include "win/windows/windows.hpp"
 #include "winapps/testwin_client.hpp"
 
 namespace corvella::win {
@@ -13,7 +14,8 @@ namespace {
 using corvella::testing::TestWin;
 
 const WindowInfo* find(const std::vector<WindowInfo>& ws, HWND h) {
-  auto it = std::find_if(ws.begin(), ws.end(), [h](const WindowInfo& w) { return w.hwnd == to_handle(h); });
+  auto it = std::find_if(ws.begin(), ws.end(),
+                         [h](const WindowInfo& w) { return w.hwnd == to_handle(h); });
   return it == ws.end() ? nullptr : &*it;
 }
 
@@ -24,12 +26,13 @@ std::ptrdiff_t position(const std::vector<WindowInfo>& ws, HWND h) {
 
 TEST(ListWindows, TestProgramWindowsWithTheirFacts) {
   std::string error;
-  auto app = TestWin::start({"--window", "--class", "ProbeA", "--title", "Alpha", "--rect",
-                             "100,120,640,480",                                   //
-                             "--window", "--class", "ProbeB", "--title", "Beta", "--show", "max",
-                             "--window", "--class", "ProbeC", "--title", "Gamma", "--show", "min",
-                             "--window", "--title", "Topmost", "--exstyle", "8"},
-                            &error);
+  auto app = TestWin::start(
+      {"--window",        "--class", "ProbeA",  "--title",   "Alpha", "--rect",
+       "100,120,640,480",  //
+       "--window",        "--class", "ProbeB",  "--title",   "Beta",  "--show", "max",
+       "--window",        "--class", "ProbeC",  "--title",   "Gamma", "--show", "min",
+       "--window",        "--title", "Topmost", "--exstyle", "8"},
+      &error);
   ASSERT_TRUE(app) << error;
   ASSERT_EQ(app->windows.size(), 4u);
   // A known stacking: Gamma below Beta below Alpha.
@@ -65,10 +68,10 @@ TEST(ListWindows, TestProgramWindowsWithTheirFacts) {
 
 TEST(ListWindows, SkipsToolOwnedHiddenUntitledAndOwnWindows) {
   std::string error;
-  auto app = TestWin::start({"--window", "--title", "Owner",                       //
-                             "--window", "--title", "Dialog", "--owner", "0",      //
-                             "--window", "--title", "Tool", "--exstyle", "80",     //
-                             "--window", "--title", "Hidden", "--show", "hide",    //
+  auto app = TestWin::start({"--window", "--title", "Owner",                        //
+                             "--window", "--title", "Dialog", "--owner",   "0",     //
+                             "--window", "--title", "Tool",   "--exstyle", "80",    //
+                             "--window", "--title", "Hidden", "--show",    "hide",  //
                              "--window", "--title", ""},
                             &error);
   ASSERT_TRUE(app) << error;
@@ -90,8 +93,8 @@ TEST(ListWindows, WindowMovedWithSetWindowPosIsListedAtItsNewPlace) {
   std::string error;
   auto app = TestWin::start({"--window", "--title", "Mover"}, &error);
   ASSERT_TRUE(app) << error;
-  ASSERT_TRUE(SetWindowPos(app->windows[0], nullptr, 333, 222, 500, 300,
-                           SWP_NOZORDER | SWP_NOACTIVATE));
+  ASSERT_TRUE(
+      SetWindowPos(app->windows[0], nullptr, 333, 222, 500, 300, SWP_NOZORDER | SWP_NOACTIVATE));
   const WindowInfo* w = nullptr;
   auto ws = list_windows();
   w = find(ws, app->windows[0]);
@@ -113,8 +116,8 @@ TEST(ListWindows, WindowMovedWithSetWindowPosIsListedAtItsNewPlace) {
 // so the restored rectangle of a maximized or minimized window is checked on a window of this
 // process, passed through the per-window step as if it were another program's.
 TEST(WindowInfo, MaximizedAndMinimizedKeepTheirRestoredRectangle) {
-  HWND own = CreateWindowExW(0, L"STATIC", L"Restored", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 210,
-                             110, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  HWND own = CreateWindowExW(0, L"STATIC", L"Restored", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 210, 110,
+                             400, 300, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(own, nullptr);
   const auto monitors = enum_monitors();
   ASSERT_FALSE(monitors.empty());
@@ -176,13 +179,16 @@ TEST(MonitorEnumeration, OneScreenWithIdsBoundsAndScale) {
 }
 
 TEST(TwoMonitors, BothScreensOfTheDisplayAreListed) {
-  if (const char* two = std::getenv("CORVELLA_WANT_TWO_MONITORS"); !two || std::string(two) != "1") {
+  if (const char* two = std::getenv("CORVELLA_WANT_TWO_MONITORS");
+      !two || std::string(two) != "1") {
     GTEST_SKIP() << "needs the two-screen display (CORVELLA_WANT_TWO_MONITORS=1)";
   }
   const auto monitors = enum_monitors();
   ASSERT_EQ(monitors.size(), 2u);
   EXPECT_NE(monitors[0].id, monitors[1].id);
-  EXPECT_EQ(std::count_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.primary; }), 1);
+  EXPECT_EQ(
+      std::count_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.primary; }),
+      1);
   // Wine places both screens at 0,0 with their own sizes.
   std::vector<std::pair<int, int>> sizes;
   for (const auto& m : monitors) sizes.emplace_back(m.bounds.width, m.bounds.height);
