@@ -13,59 +13,59 @@ void write_json(JsonWriter& w, const Rect& r) {
 
 void write_json(JsonWriter& w, const Settings& s) {
   w.begin_object();
-  w.key("closeAction");
+  w.plain_key("closeAction");
   w.value(to_string(s.close_action));
   w.end_object();
 }
 
 void write_json(JsonWriter& w, const LaunchSettings& l) {
   w.begin_object();
-  w.key("order");
+  w.plain_key("order");
   w.value(to_string(l.order));
-  w.key("delaySeconds");
+  w.plain_key("delaySeconds");
   w.value(l.delay_seconds);
-  w.key("cleanLaunch");
+  w.plain_key("cleanLaunch");
   w.value(l.clean_launch);
   w.end_object();
 }
 
 void write_json(JsonWriter& w, const Monitor& m) {
   w.begin_object();
-  w.key("id");
+  w.plain_key("id");
   w.value(m.id);
-  w.key("name");
+  w.plain_key("name");
   w.value(m.name);
-  w.key("primary");
+  w.plain_key("primary");
   w.value(m.primary);
-  w.key("bounds");
+  w.plain_key("bounds");
   write_json(w, m.bounds);
-  w.key("workArea");
+  w.plain_key("workArea");
   write_json(w, m.work_area);
-  w.key("scale");
+  w.plain_key("scale");
   w.value(m.scale);
   w.end_object();
 }
 
 void write_json(JsonWriter& w, const Placement& p) {
   w.begin_object();
-  w.key("monitor");
+  w.plain_key("monitor");
   w.value(p.monitor);
-  w.key("rect");
+  w.plain_key("rect");
   write_json(w, p.rect);
-  w.key("state");
+  w.plain_key("state");
   w.value(to_string(p.state));
-  w.key("z");
+  w.plain_key("z");
   w.value(p.z);
-  w.key("topmost");
+  w.plain_key("topmost");
   w.value(p.topmost);
-  w.key("focused");
+  w.plain_key("focused");
   w.value(p.focused);
   if (p.admin) {
-    w.key("admin");
+    w.plain_key("admin");
     w.value(true);
   }
   if (p.disabled) {
-    w.key("disabled");
+    w.plain_key("disabled");
     w.value(true);
   }
   w.end_object();
@@ -75,11 +75,11 @@ namespace {
 
 void write_tab(JsonWriter& w, const TerminalTab& t) {
   w.begin_object();
-  w.key("shell");
+  w.plain_key("shell");
   w.value(to_string(t.shell));
-  w.key("cwd");
+  w.plain_key("cwd");
   w.value(t.cwd);
-  w.key("command");
+  w.plain_key("command");
   w.value(t.command);
   w.end_object();
 }
@@ -87,47 +87,47 @@ void write_tab(JsonWriter& w, const TerminalTab& t) {
 struct ItemMembers {
   JsonWriter& w;
   void operator()(const Item::App& a) const {
-    w.key("exe");
+    w.plain_key("exe");
     w.value(a.exe);
-    w.key("args");
+    w.plain_key("args");
     w.value(a.args);
-    w.key("titleMatch");
+    w.plain_key("titleMatch");
     w.value(a.title_match);
   }
   void operator()(const Item::File& f) const {
-    w.key("path");
+    w.plain_key("path");
     w.value(f.path);
-    w.key("titleMatch");
+    w.plain_key("titleMatch");
     w.value(f.title_match);
   }
   void operator()(const Item::Url& u) const {
-    w.key("url");
+    w.plain_key("url");
     w.value(u.url);
   }
   void operator()(const Item::Folder& f) const {
-    w.key("path");
+    w.plain_key("path");
     w.value(f.path);
   }
   void operator()(const Item::Console& c) const {
-    w.key("shell");
+    w.plain_key("shell");
     w.value(to_string(c.shell));
-    w.key("cwd");
+    w.plain_key("cwd");
     w.value(c.cwd);
-    w.key("command");
+    w.plain_key("command");
     w.value(c.command);
   }
   void operator()(const Item::Terminal& t) const {
-    w.key("tabs");
+    w.plain_key("tabs");
     w.begin_array();
     for (const auto& tab : t.tabs) write_tab(w, tab);
     w.end_array();
   }
   void operator()(const Item::Store& s) const {
-    w.key("appId");
+    w.plain_key("appId");
     w.value(s.app_id);
-    w.key("name");
+    w.plain_key("name");
     w.value(s.name);
-    w.key("titleMatch");
+    w.plain_key("titleMatch");
     w.value(s.title_match);
   }
 };
@@ -136,16 +136,16 @@ struct ItemMembers {
 
 void write_json(JsonWriter& w, const Item& item) {
   w.begin_object();
-  w.key("type");
+  w.plain_key("type");
   w.value(to_string(item.type()));
   std::visit(ItemMembers{w}, item.kind);
-  w.key("placement");
+  w.plain_key("placement");
   write_json(w, item.placement);
   w.end_object();
 }
 
 void write_items_json(JsonWriter& w, const std::vector<Item>& items) {
-  w.key("items");
+  w.plain_key("items");
   w.begin_array();
   for (const auto& item : items) write_json(w, item);
   w.end_array();
@@ -153,27 +153,27 @@ void write_items_json(JsonWriter& w, const std::vector<Item>& items) {
 
 void write_json(JsonWriter& w, const Workspace& ws) {
   w.begin_object();
-  w.key("id");
+  w.plain_key("id");
   w.value(ws.id);
-  w.key("name");
+  w.plain_key("name");
   w.value(ws.name);
   if (!ws.description.empty()) {
-    w.key("description");
+    w.plain_key("description");
     w.value(ws.description);
   }
   if (ws.favorite) {
-    w.key("favorite");
+    w.plain_key("favorite");
     w.value(true);
   }
   if (ws.icon) {
-    w.key("icon");
+    w.plain_key("icon");
     w.value(*ws.icon);
   }
   if (!ws.launch.is_default()) {
-    w.key("launch");
+    w.plain_key("launch");
     write_json(w, ws.launch);
   }
-  w.key("monitors");
+  w.plain_key("monitors");
   w.begin_array();
   for (const auto& m : ws.monitors) write_json(w, m);
   w.end_array();
@@ -189,13 +189,13 @@ std::string config_to_pretty_json(const Config& config) {
   out.reserve(256 + config.workspaces.size() * 512 + items * 640);
   JsonWriter w(out, JsonWriter::Layout::Pretty);
   w.begin_object();
-  w.key("version");
+  w.plain_key("version");
   w.value(config.version);
   if (config.settings.close_action != CloseAction::Tray) {
-    w.key("settings");
+    w.plain_key("settings");
     write_json(w, config.settings);
   }
-  w.key("workspaces");
+  w.plain_key("workspaces");
   w.begin_array();
   for (const auto& ws : config.workspaces) write_json(w, ws);
   w.end_array();

@@ -243,6 +243,18 @@ void JsonWriter::key(std::string_view k) {
   after_key_ = true;
 }
 
+void JsonWriter::plain_key(std::string_view k) {
+  before_value();
+  char* p = reserve(k.size() + 4);
+  p[0] = '"';
+  std::memcpy(p + 1, k.data(), k.size());
+  p[k.size() + 1] = '"';
+  p[k.size() + 2] = ':';
+  p[k.size() + 3] = ' ';
+  pos_ += k.size() + (pretty_ ? 4 : 3);
+  after_key_ = true;
+}
+
 void JsonWriter::open(char c) {
   before_value();
   put(c);

@@ -51,6 +51,8 @@ class JsonWriter {
 
   // A member's key inside an object; the value follows with one of the calls below.
   void key(std::string_view k);
+  // The same for a key known to need no escape (the model's own keys): skips the scan.
+  void plain_key(std::string_view k);
 
   void value(std::string_view s) {
     before_value();
