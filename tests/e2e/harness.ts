@@ -50,10 +50,27 @@ export interface WineDesktop {
 }
 
 /** An Xvfb display and a private Wine prefix (made once, kept between runs). */
+// Whatever way a spec file's process ends (a failed hook, an interrupt), its Wine and its
+// display end with it.
+const cleanups = new Set<() => void>();
+process.once('exit', () => cleanups.forEach((c) => c()));
+for (const signal of ['SIGINT', 'SIGTERM'] as const) {
+  process.once(signal, () => {
+    cleanups.forEach((c) => c());
+    process.exit(130);
+  });
+}
+
 export async function startWineDesktop(name: string): Promise<WineDesktop> {
   const n = freeDisplay(120 + Math.floor(Math.random() * 60));
   const xvfb = spawn('Xvfb', [`:${n}`, '-nolisten', 'tcp', '-screen', '0', '1920x1080x24'], { stdio: 'ignore' });
   const display = `:${n}`;
+  const prefixEarly = join(build, 'e2e-wine', name);
+  const cleanup = () => {
+    spawnSync('wineserver', ['-k'], { env: { ...process.env, WINEPREFIX: prefixEarly }, stdio: 'ignore' });
+    xvfb.kill();
+  };
+  cleanups.add(cleanup);
   await until('Xvfb', () => spawnSync('xdpyinfo', ['-display', display], { stdio: 'ignore' }).status === 0);
   const prefix = join(build, 'e2e-wine', name);
   mkdirSync(join(build, 'e2e-wine'), { recursive: true });
@@ -77,8 +94,8 @@ export async function startWineDesktop(name: string): Promise<WineDesktop> {
     appData,
     workspacesFile: join(appData, 'Corvella', 'workspaces.json'),
     stop() {
-      spawnSync('wineserver', ['-k'], { env, stdio: 'ignore' });
-      xvfb.kill();
+      cleanup();
+      cleanups.delete(cleanup);
     },
   };
 }

@@ -16,10 +16,12 @@ import {
   startCorvella,
   startWindowsProgram,
   startWineDesktop,
+  trayIcons,
   until,
   waitForWindows,
   winapps,
   winCommand,
+  xdotool,
   type Corvella,
   type WineDesktop,
   type WinWindow,
@@ -176,6 +178,17 @@ describe('a workspace from capture to deletion', () => {
     });
     const np = byName(stored().items, 'notepad.exe')[0];
     expect(np.placement.rect).toEqual(NOTEPAD_EDITED);
+  });
+
+  it('launches from the tray menu, whose entries follow the saves', async () => {
+    const [alpha] = await waitForWindows(desktop, [ALPHA]);
+    winCommand(desktop, 'move', String(alpha.hwnd), '50', '600', '300', '200');
+    await until('alpha moved by hand', () => listWindows(desktop).find((w) => w.title === ALPHA)?.rect[0] === 50);
+    const [tray] = trayIcons(desktop);
+    xdotool(desktop, 'mousemove', '--window', tray, '8', '8', 'click', '1');
+    await until('the tray menu', () => listWindows(desktop).some((w) => w.class === '#32768'));
+    xdotool(desktop, 'key', 'Down', 'Return'); // "Desk", the one workspace
+    await until('alpha back at its place', () => JSON.stringify(listWindows(desktop).find((w) => w.title === ALPHA)?.rect) === JSON.stringify(ALPHA_RECT), 30000);
   });
 
   it('clean launch closes the workspace\'s notepad and starts a new one in its place', async () => {
