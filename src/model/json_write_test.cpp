@@ -181,6 +181,15 @@ TEST(JsonWriter, AppendsAndLeavesTheTextExactOnceTheValueIsComplete) {
   std::string scalar;
   JsonWriter(scalar).value(-1.5e-7);
   EXPECT_EQ(scalar, "-1.5e-7");
+  // What the caller appends after a complete value stays, also when the writer goes on.
+  std::string two;
+  {
+    JsonWriter w2(two);
+    w2.value(1u);
+    two += ",";
+    w2.value(true);
+  }
+  EXPECT_EQ(two, "1,true");
 }
 
 TEST(RoundTrip, FileFormReadsBackToTheSameConfig) {

@@ -149,6 +149,7 @@ void JsonWriter::grow(std::size_t n) {
   constexpr std::size_t kMaxStep = 64 * 1024;
   const std::size_t step = std::clamp<std::size_t>(out_.size(), 256, kMaxStep);
   out_.resize(pos_ + n + step);
+  spare_ = true;
 }
 
 void JsonWriter::newline_indent(std::size_t level) {

@@ -73,8 +73,12 @@ class JsonWriter {
   void raw(std::string_view json) { token(json); }
 
   bool pretty() const { return pretty_; }
-  // Trims the spare bytes: `out` then holds exactly what was written so far.
-  void flush() { out_.resize(pos_); }
+  // Trims the spare bytes: `out` then holds exactly what was written so far. Once trimmed,
+  // the writer leaves `out` alone until it writes again.
+  void flush() {
+    if (spare_) out_.resize(pos_);
+    spare_ = false;
+  }
   std::string& out() {
     flush();
     return out_;
@@ -97,6 +101,7 @@ class JsonWriter {
   void newline_indent(std::size_t level);
 
   char* reserve(std::size_t n) {
+    if (!spare_) pos_ = out_.size();  // the caller may have appended since the last flush
     if (pos_ + n > out_.size()) grow(n);
     return out_.data() + pos_;
   }
@@ -113,6 +118,7 @@ class JsonWriter {
   std::string& out_;
   std::size_t pos_;  // the end of the text written; out_ may be longer while a value is open
   bool pretty_;
+  bool spare_ = false;  // out_ holds bytes past pos_
   bool after_key_ = false;
   // One entry per open array or object: 1 until its first member or element.
   std::vector<unsigned char> first_;
