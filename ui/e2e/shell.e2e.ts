@@ -76,6 +76,21 @@ describe('keys', () => {
     expect(seen.filter((s) => s.toLowerCase() === 's:true')).toHaveLength(3);
     expect(seen).toContain('S:false');
   });
+
+  it('takes Ctrl+S and Ctrl+N also while a card\'s own buttons have the focus', async () => {
+    const { page, host } = await h.open(base());
+    const card = page.getByRole('article', { name: 'Writing' });
+    await card.getByRole('button', { name: 'Favourite' }).focus();
+    const defaultPrevented = await page.evaluate(() => {
+      const e = new KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true, cancelable: true });
+      document.activeElement!.dispatchEvent(e);
+      return e.defaultPrevented;
+    });
+    expect(defaultPrevented).toBe(true);
+    await card.getByRole('button', { name: 'Launch' }).focus();
+    await page.keyboard.press('Control+n');
+    await until(() => host.callsOf('capture').length === 1, 'capture from Ctrl+N');
+  });
 });
 
 describe('navigation', () => {

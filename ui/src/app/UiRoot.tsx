@@ -254,8 +254,10 @@ export function UiRoot({ client, views = {} }: { client: CommandClient; views?: 
         if (now.current.view.kind === 'workspace') saveShortcut.current?.();
       }
     };
-    window.addEventListener('keydown', onKey);
-    return () => window.removeEventListener('keydown', onKey);
+    // Capture phase: a control that keeps its keys from its surroundings (a card's star and
+    // actions row) must not also keep Ctrl+S and Ctrl+N from the page and let the browser act.
+    window.addEventListener('keydown', onKey, true);
+    return () => window.removeEventListener('keydown', onKey, true);
   }, []);
 
   const setSaveShortcut = useCallback((save: (() => void) | null) => {
