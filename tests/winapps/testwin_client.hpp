@@ -127,15 +127,30 @@ class TestWin {
     DWORD written = 0;
     if (in_) WriteFile(in_, s.data(), static_cast<DWORD>(s.size()), &written, nullptr);
   }
+  // One line of its output; none when it ended or said nothing for 20 s (so a stuck
+  // program fails the test instead of hanging it).
   std::optional<std::string> read_line() {
     std::string line;
-    char c;
-    DWORD n = 0;
-    while (ReadFile(out_, &c, 1, &n, nullptr) && n == 1) {
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    for (;;) {
+      DWORD available = 0;
+      if (!PeekNamedPipe(out_, nullptr, 0, nullptr, &available, nullptr)) return std::nullopt;
+      if (available == 0) {
+        if (GetTickCount64() > deadline) return std::nullopt;
+        if (WaitForSingleObject(process_, 5) == WAIT_OBJECT_0) {
+          // Ended: what it wrote before ending is still in the pipe.
+          if (!PeekNamedPipe(out_, nullptr, 0, nullptr, &available, nullptr) || available == 0) {
+            return std::nullopt;
+          }
+        }
+        continue;
+      }
+      char c;
+      DWORD n = 0;
+      if (!ReadFile(out_, &c, 1, &n, nullptr) || n != 1) return std::nullopt;
       if (c == '\n') return line;
       if (c != '\r') line += c;
     }
-    return std::nullopt;
   }
 
   HANDLE process_ = nullptr;
