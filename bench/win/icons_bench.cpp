@@ -5,6 +5,10 @@
 // together at most half the serial time).
 
 // Asio first: it brings winsock2.h, which must come before windows.h.
+// clang-format off
+// Asio first: it brings winsock2.h, which must come before windows.h.
+#include <utility>  // before Asio, which needs std::exchange under C++20
+
 #include "runtime/asio.hpp"
 
 #include <boost/beast/core.hpp>
@@ -12,12 +16,13 @@
 #include <boost/beast/websocket.hpp>
 
 #include <windows.h>
+// clang-format on
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,16 +137,18 @@ int wmain() {
   std::atomic<bool> startup_capture{false};
   Unused unused;
   win::WinIconSource icons;
-  commands::CommandContext context{state, startup_capture, unused, unused, icons, rt,
-                                   "0.1.0", "bench"};
+  commands::CommandContext context{state, startup_capture, unused, unused, icons,
+                                   rt,    "0.1.0",         "bench"};
   commands::Commands handler(context);
 
   bridge::BridgeOptions options;
   const std::string index = "<!doctype html><title>bench</title>";
-  config::StaticAssetTable assets({{"/index.html", "text/html", "",
-                                    {reinterpret_cast<const unsigned char*>(index.data()),
-                                     index.size()},
-                                    index.size()}});
+  config::StaticAssetTable assets(
+      {{"/index.html",
+        "text/html",
+        "",
+        {reinterpret_cast<const unsigned char*>(index.data()), index.size()},
+        index.size()}});
   options.assets = &assets;
   options.main = &main;
   options.commands = &handler;

@@ -1,7 +1,5 @@
 #include "commands/commands.hpp"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -106,7 +104,8 @@ Answer update_from_screen(CommandContext& c, const CallArgs& args) {
 // ---- capture, launch and the system commands -------------------------------------------------
 
 Answer capture(CommandContext& c, const CallArgs&) {
-  Result<CaptureResult> result = c.runtime.run_blocking([&c] { return c.desktop.capture_desktop(); });
+  Result<CaptureResult> result =
+      c.runtime.run_blocking([&c] { return c.desktop.capture_desktop(); });
   if (!result) return fail(result.error().message);
   return ok(capture_result_to_json(*result));
 }
@@ -235,10 +234,9 @@ bool dispatch_command(CommandContext& context, std::string_view name, std::strin
   if (entry->info.runs_on == RunsOn::MainThread) {
     respond(entry->body(context, CallArgs(name, args_json)));
   } else {
-    context.runtime.spawn([&context, body = entry->body, name = std::string(name),
-                           args = std::string(args_json), respond = std::move(respond)] {
-      respond(body(context, CallArgs(name, args)));
-    });
+    context.runtime.spawn(
+        [&context, body = entry->body, name = std::string(name), args = std::string(args_json),
+         respond = std::move(respond)] { respond(body(context, CallArgs(name, args))); });
   }
   return true;
 }

@@ -163,8 +163,7 @@ class FakeIcons final : public IconSource {
 
 class CommandsFixture : public ::testing::Test {
  protected:
-  explicit CommandsFixture(bool saves_allowed)
-      : state(files, kPath, Config{}, saves_allowed) {
+  explicit CommandsFixture(bool saves_allowed) : state(files, kPath, Config{}, saves_allowed) {
     files.state = &state;
   }
 
@@ -173,13 +172,11 @@ class CommandsFixture : public ::testing::Test {
     auto promise = std::make_shared<std::promise<Answer>>();
     auto future = promise->get_future();
     answered_in_dispatch = false;
-    const bool handled = dispatch_command(context, name, args, [promise](Answer a) {
-      promise->set_value(std::move(a));
-    });
+    const bool handled = dispatch_command(
+        context, name, args, [promise](Answer a) { promise->set_value(std::move(a)); });
     EXPECT_TRUE(handled) << name;
     if (!handled) return fail("not handled");
-    answered_in_dispatch =
-        future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    answered_in_dispatch = future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     return future.get();
   }
 
@@ -279,7 +276,9 @@ TEST_F(CommandsTest, QuickCommandsAnswerInsideDispatchAndTheOthersOnWorkers) {
     if (info.runs_on != RunsOn::MainThread) continue;
     SCOPED_TRACE(info.name);
     if (info.name == "restart_as_admin") continue;  // answers too, tested on its own
-    (void)call(info.name, R"({"workspace":{"id":"q","name":"Q","monitors":[],"items":[]},"id":"q","settings":{},"enabled":false})");
+    (void)call(
+        info.name,
+        R"({"workspace":{"id":"q","name":"Q","monitors":[],"items":[]},"id":"q","settings":{},"enabled":false})");
     EXPECT_TRUE(answered_in_dispatch);
   }
   for (std::string_view name : {"store_icon", "program_icon", "program_name"}) {
@@ -299,16 +298,26 @@ TEST_F(CommandsTest, SaveWorkspaceGivesIdsAndKeepsPositions) {
     std::vector<std::string> ids_after;
   };
   const Case cases[] = {
-      {"taken slug gets the suffix 2", R"({"id":"","name":"Dev","monitors":[],"items":[]})",
-       "dev-2", {"dev", "a", "b", "dev-2"}},
-      {"empty slug", R"({"id":"","name":"!!!","monitors":[],"items":[]})", "workspace",
+      {"taken slug gets the suffix 2",
+       R"({"id":"","name":"Dev","monitors":[],"items":[]})",
+       "dev-2",
+       {"dev", "a", "b", "dev-2"}},
+      {"empty slug",
+       R"({"id":"","name":"!!!","monitors":[],"items":[]})",
+       "workspace",
        {"dev", "a", "b", "dev-2", "workspace"}},
-      {"empty slug taken", R"({"id":"","name":"?","monitors":[],"items":[]})", "workspace-2",
+      {"empty slug taken",
+       R"({"id":"","name":"?","monitors":[],"items":[]})",
+       "workspace-2",
        {"dev", "a", "b", "dev-2", "workspace", "workspace-2"}},
-      {"unknown id appended unchanged", R"({"id":"Z z","name":"x","monitors":[],"items":[]})",
-       "Z z", {"dev", "a", "b", "dev-2", "workspace", "workspace-2", "Z z"}},
-      {"known id replaced in place", R"({"id":"a","name":"New A","monitors":[],"items":[]})",
-       "a", {"dev", "a", "b", "dev-2", "workspace", "workspace-2", "Z z"}},
+      {"unknown id appended unchanged",
+       R"({"id":"Z z","name":"x","monitors":[],"items":[]})",
+       "Z z",
+       {"dev", "a", "b", "dev-2", "workspace", "workspace-2", "Z z"}},
+      {"known id replaced in place",
+       R"({"id":"a","name":"New A","monitors":[],"items":[]})",
+       "a",
+       {"dev", "a", "b", "dev-2", "workspace", "workspace-2", "Z z"}},
   };
   std::size_t refreshes = 0;
   for (const Case& c : cases) {
@@ -338,7 +347,9 @@ TEST_F(CommandsTest, EqualIdsAndDeletingNothing) {
     state.config_locked().settings.close_action = CloseAction::Quit;
   }
 
-  ASSERT_TRUE(call("save_workspace", R"({"workspace":{"id":"x","name":"Third","monitors":[],"items":[]}})").ok());
+  ASSERT_TRUE(
+      call("save_workspace", R"({"workspace":{"id":"x","name":"Third","monitors":[],"items":[]}})")
+          .ok());
   ASSERT_EQ(stored().workspaces.size(), 3u);
   EXPECT_EQ(stored().workspaces[0].name, "Third");
   EXPECT_EQ(stored().workspaces[2].name, "Second");
@@ -477,8 +488,8 @@ TEST_F(CommandsTest, SystemCommands) {
 }
 
 TEST_F(CommandsTest, DisplaySettingsWaitOffTheMainThread) {
-  for (std::optional<std::string> error : {std::optional<std::string>{},
-                                           std::optional<std::string>{"program not found"}}) {
+  for (std::optional<std::string> error :
+       {std::optional<std::string>{}, std::optional<std::string>{"program not found"}}) {
     SCOPED_TRACE(error.value_or("success"));
     {
       std::lock_guard lock(platform.m);
@@ -544,8 +555,9 @@ TEST(CommandAnswers, FormsByteForByte) {
   summary.launched = 1;
   summary.skipped = {"s"};
   summary.monitor_notes = {"n1", "n2"};
-  EXPECT_EQ(launch_summary_to_json(summary),
-            R"({"placed":4294967295,"launched":1,"skipped":["s"],"failed":[],"monitorNotes":["n1","n2"]})");
+  EXPECT_EQ(
+      launch_summary_to_json(summary),
+      R"({"placed":4294967295,"launched":1,"skipped":["s"],"failed":[],"monitorNotes":["n1","n2"]})");
   EXPECT_EQ(app_info_to_json({"0.1.0", "0000000", true}),
             R"({"version":"0.1.0","commit":"0000000","admin":true})");
   EXPECT_EQ(optional_string_to_json(std::nullopt), "null");

@@ -63,8 +63,8 @@ std::string base64(std::span<const std::uint8_t> bytes) {
   out.reserve((bytes.size() + 2) / 3 * 4);
   std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
-    const std::uint32_t v = (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) |
-                            bytes[i + 2];
+    const std::uint32_t v =
+        (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
     out += kAlphabet[(v >> 18) & 63];
     out += kAlphabet[(v >> 12) & 63];
     out += kAlphabet[(v >> 6) & 63];
@@ -96,7 +96,8 @@ void write_chunk(std::vector<std::uint8_t>& out, std::string_view type,
 }
 
 std::vector<std::uint8_t> zlib_stored(std::span<const std::uint8_t> data) {
-  const std::size_t blocks = data.empty() ? 1 : (data.size() + kMaxStoredBlock - 1) / kMaxStoredBlock;
+  const std::size_t blocks =
+      data.empty() ? 1 : (data.size() + kMaxStoredBlock - 1) / kMaxStoredBlock;
   std::vector<std::uint8_t> out;
   out.reserve(2 + blocks * 5 + data.size() + 4);
   out.push_back(0x78);

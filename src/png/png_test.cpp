@@ -42,8 +42,7 @@ std::vector<Chunk> read_chunks(const Bytes& file) {
     const std::uint32_t len = be32(file, at);
     Chunk c{std::string(file.begin() + at + 4, file.begin() + at + 8),
             Bytes(file.begin() + at + 8, file.begin() + at + 8 + len)};
-    const std::uint32_t crc =
-        static_cast<std::uint32_t>(::crc32(0, file.data() + at + 4, len + 4));
+    const std::uint32_t crc = static_cast<std::uint32_t>(::crc32(0, file.data() + at + 4, len + 4));
     EXPECT_EQ(be32(file, at + 8 + len), crc) << c.type;
     chunks.push_back(std::move(c));
     at += 12 + len;
@@ -70,8 +69,7 @@ Bytes decode(const Bytes& file, std::uint32_t& width, std::uint32_t& height) {
   const std::size_t row = std::size_t{width} * 4;
   Bytes raw((row + 1) * height + 1);
   uLongf raw_len = raw.size();
-  EXPECT_EQ(uncompress(raw.data(), &raw_len, chunks[1].data.data(), chunks[1].data.size()),
-            Z_OK);
+  EXPECT_EQ(uncompress(raw.data(), &raw_len, chunks[1].data.data(), chunks[1].data.size()), Z_OK);
   EXPECT_EQ(raw_len, (row + 1) * height);
   Bytes pixels;
   for (std::uint32_t y = 0; y < height; ++y) {
@@ -171,9 +169,9 @@ TEST(PngWriter, StoredBlocksFollowTheirLayout) {
   EXPECT_EQ(Bytes(s.begin() + second, s.begin() + second + 5),
             (Bytes{0x00, 0xFF, 0xFF, 0x00, 0x00}));
   const std::size_t third = second + 5 + 65535;
-  EXPECT_EQ(Bytes(s.begin() + third, s.begin() + third + 5),
-            (Bytes{0x01, 0x0A, 0x00, 0xF5, 0xFF}));
-  EXPECT_EQ(be32(s, s.size() - 4), static_cast<std::uint32_t>(::adler32(1, data.data(), data.size())));
+  EXPECT_EQ(Bytes(s.begin() + third, s.begin() + third + 5), (Bytes{0x01, 0x0A, 0x00, 0xF5, 0xFF}));
+  EXPECT_EQ(be32(s, s.size() - 4),
+            static_cast<std::uint32_t>(::adler32(1, data.data(), data.size())));
 }
 
 TEST(PngWriter, ChecksumsAgreeWithZlib) {
@@ -189,9 +187,14 @@ TEST(PngWriter, Base64MatchesTheStandardVectors) {
   struct Case {
     std::string_view in, out;
   };
-  const Case cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                        {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
-                        {"foobar", "Zm9vYmFy"}, {"\xFB\xFF\xBF", "+/+/"}};
+  const Case cases[] = {{"", ""},
+                        {"f", "Zg=="},
+                        {"fo", "Zm8="},
+                        {"foo", "Zm9v"},
+                        {"foob", "Zm9vYg=="},
+                        {"fooba", "Zm9vYmE="},
+                        {"foobar", "Zm9vYmFy"},
+                        {"\xFB\xFF\xBF", "+/+/"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(base64({reinterpret_cast<const std::uint8_t*>(c.in.data()), c.in.size()}), c.out);
@@ -215,9 +218,7 @@ TEST(IconPixels, StoreImagesAreUnpremultiplied) {
   const Case cases[] = {
       {"half alpha", {64, 32, 16, 128}, {31, 63, 127, 128}},
       {"colour capped at 255", {200, 0, 0, 100}, {0, 0, 255, 100}},
-      {"opaque and clear pixels only swap",
-       {1, 2, 3, 255, 9, 8, 7, 0},
-       {3, 2, 1, 255, 7, 8, 9, 0}},
+      {"opaque and clear pixels only swap", {1, 2, 3, 255, 9, 8, 7, 0}, {3, 2, 1, 255, 7, 8, 9, 0}},
       {"no alpha anywhere becomes opaque", {1, 2, 3, 0, 4, 5, 6, 0}, {3, 2, 1, 255, 6, 5, 4, 255}},
   };
   for (const Case& c : cases) {

@@ -24,7 +24,9 @@ std::vector<HANDLE> inheritable_std_handles() {
   return out;
 }
 
-bool is_not_found(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+bool is_not_found(DWORD code) {
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND;
+}
 
 }  // namespace
 
@@ -80,8 +82,8 @@ Status open_display_settings() {
 
   PROCESS_INFORMATION started{};
   if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr,
-                      handles.empty() ? FALSE : TRUE, flags, nullptr, nullptr,
-                      &info.StartupInfo, &started)) {
+                      handles.empty() ? FALSE : TRUE, flags, nullptr, nullptr, &info.StartupInfo,
+                      &started)) {
     const DWORD code = GetLastError();
     if (is_not_found(code)) return fail("program not found");
     return fail(os_error_text(code));

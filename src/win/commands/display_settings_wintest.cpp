@@ -1,10 +1,9 @@
-#include "win/commands/display_settings.hpp"
-
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <string>
+
+#include "win/commands/display_settings.hpp"
 
 namespace corvella::win {
 namespace {
@@ -15,7 +14,9 @@ std::wstring temp_file(const wchar_t* name) {
   return std::wstring(folder) + name;
 }
 
-std::wstring folder_of(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/")); }
+std::wstring folder_of(const std::wstring& path) {
+  return path.substr(0, path.find_last_of(L"\\/"));
+}
 
 std::wstring fake_explorer() {
   wchar_t self[MAX_PATH * 4] = {};

@@ -1,5 +1,3 @@
-#include "win/icon/icon.hpp"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "win/base/text.hpp"
+#include "win/icon/icon.hpp"
 #include "win/icon/shell_item.hpp"
 
 namespace corvella::win {
@@ -200,7 +199,8 @@ TEST(ProgramIcon, AlphaComesFromTheIconOrItsMask) {
     std::string path;
     bool alpha_from_mask;
   };
-  for (const Case& c : {Case{"32-bit icon", with_alpha, false}, Case{"24-bit icon", from_mask, true}}) {
+  for (const Case& c :
+       {Case{"32-bit icon", with_alpha, false}, Case{"24-bit icon", from_mask, true}}) {
     SCOPED_TRACE(c.name);
     const std::optional<std::string> url = program_icon(c.path);
     ASSERT_TRUE(url);
@@ -235,8 +235,8 @@ TEST(ProgramIcon, PathsWithoutAnIconGiveNone) {
   const std::wstring text = temp_folder() + L"corvella-cmd-no-icon.txt";
   const std::string_view content = "no icon here";
   write_file(text, Bytes(content.begin(), content.end()));
-  for (const std::string& path : {std::string(), std::string("C:\\no\\such\\program.exe"),
-                                  to_utf8(text)}) {
+  for (const std::string& path :
+       {std::string(), std::string("C:\\no\\such\\program.exe"), to_utf8(text)}) {
     SCOPED_TRACE(path);
     EXPECT_EQ(program_icon(path), std::nullopt);
   }
@@ -253,8 +253,8 @@ TEST(ProgramName, ReadsTheFirstLanguagesDescription) {
   const Case cases[] = {
       {"description with NULs after it", to_utf8(winapps_exe(L"cmd_described.exe")),
        "Corvella Described Tool"},
-      {"blank description falls back to the product", to_utf8(winapps_exe(L"cmd_blank_description.exe")),
-       "Blank Product"},
+      {"blank description falls back to the product",
+       to_utf8(winapps_exe(L"cmd_blank_description.exe")), "Blank Product"},
       {"first language of the table", to_utf8(winapps_exe(L"cmd_two_languages.exe")),
        "Erste Sprache"},
       {"no version resource", to_utf8(self), std::nullopt},
@@ -274,7 +274,10 @@ TEST(ProgramName, PiecesOfTheVersionRead) {
             L"\\StringFileInfo\\0007fde9\\ProductName");
   EXPECT_EQ(version_text(u"  Tool\u00A0\0\0"), "Tool");
   EXPECT_EQ(version_text(std::u16string_view(u" \0", 2)), std::nullopt);
-  EXPECT_EQ(version_text(u"A\xD800" "B"), "A\xEF\xBF\xBD" "B");
+  EXPECT_EQ(version_text(u"A\xD800"
+                         "B"),
+            "A\xEF\xBF\xBD"
+            "B");
 }
 
 TEST(StoreIcon, EmptyAppIdGivesNone) {

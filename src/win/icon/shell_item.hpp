@@ -6,9 +6,10 @@
 // The caller has COM initialised on its thread. An empty app id gives none (it would name the
 // apps folder itself). Under Wine the parse succeeds even for apps that do not exist.
 
+// clang-format off
 #include <windows.h>
-
 #include <shobjidl.h>
+// clang-format on
 
 #include <string_view>
 
