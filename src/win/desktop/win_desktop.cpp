@@ -128,6 +128,7 @@ Status WinDesktop::set_window_placement(WindowHandle window, const WorkspaceRect
   wp.ptMinPosition = {0, 0};
   wp.ptMaxPosition = {0, 0};
   wp.rcNormalPosition = {rect.left, rect.top, rect.right, rect.bottom};
+  SetLastError(0);  // Wine's refusal below leaves the code untouched: start from none
   if (SetWindowPlacement(hwnd, &wp)) return {};
   const DWORD code = GetLastError();
   if (code == 0 && other_process(hwnd)) return place_by_position(hwnd, rect, show);
