@@ -169,6 +169,8 @@ describe('a program killed in the middle of a burst of saves', () => {
       if (Number(w.description.split('.')[1]) < 200) interrupted++;
     }
     expect(seen.size).toBe(ROUNDS);
+    // Every start after a kill read the file as it was left: none needed a backup.
+    expect(existsSync(backupPath())).toBe(false);
     // The kill must land inside the burst for the test to mean anything.
     expect(interrupted).toBeGreaterThan(ROUNDS / 2);
   });
