@@ -101,6 +101,24 @@ std::optional<WindowInfo> window_info(Facts& f, std::uint32_t own_pid, WorkAreaS
   return w;
 }
 
+// One index of the shell's window collection, over a facts source with:
+//   std::optional<WindowHandle> frame();                          get_HWND; none on failure
+//   std::optional<std::u16string> location_url();                 get_LocationURL
+//   std::optional<std::u16string> path_from_url(std::u16string_view url);  PathCreateFromUrlW
+// (the source answers none for an index whose item or browser interface is missing). Only
+// file: addresses give an entry: browser windows and shell places have no folder path.
+template <class Facts>
+std::optional<ExplorerWindow> explorer_entry(Facts& f) {
+  const std::optional<WindowHandle> frame = f.frame();
+  if (!frame) return std::nullopt;
+  const std::optional<std::u16string> url = f.location_url();
+  if (!url) return std::nullopt;
+  if (!starts_with_ascii_ci(utf16_to_utf8(*url), "file:")) return std::nullopt;
+  const std::optional<std::u16string> path = f.path_from_url(*url);
+  if (!path) return std::nullopt;
+  return ExplorerWindow{utf16_to_utf8_until_nul(*path), *frame};
+}
+
 // LAST_FOREGROUND: the last window of another program that came to the foreground; 0 until
 // one is recorded. Written on the main thread, read by capture and refresh threads.
 extern std::atomic<WindowHandle> LAST_FOREGROUND;

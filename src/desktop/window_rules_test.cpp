@@ -155,6 +155,36 @@ TEST(PrimaryMonitor, FirstFlaggedElseFirst) {
   EXPECT_EQ(primary_monitor({}), nullptr);
 }
 
+TEST(ExplorerEntry, OnlyFileAddressesWithAPathGiveAnEntry) {
+  struct Facts {
+    std::optional<WindowHandle> hwnd = 0x500;
+    std::optional<std::u16string> url;
+    std::optional<std::u16string> path = std::u16string(u"C:\\Users\\me\0\0\0", 14);
+    std::optional<WindowHandle> frame() { return hwnd; }
+    std::optional<std::u16string> location_url() { return url; }
+    std::optional<std::u16string> path_from_url(std::u16string_view) { return path; }
+  };
+  struct Case {
+    std::string_view name;
+    Facts facts;
+    std::optional<ExplorerWindow> entry;
+  };
+  const ExplorerWindow folder{"C:\\Users\\me", 0x500};
+  const Case cases[] = {
+      {"FolderTab", {.url = u"file:///C:/Users/me"}, folder},
+      {"UpperCaseScheme", {.url = u"FILE:///C:/Users/me"}, folder},
+      {"WebPage", {.url = u"https://example.com/"}, std::nullopt},
+      {"ShellPlaceWithoutPath", {.url = u""}, std::nullopt},
+      {"NoFrame", {.hwnd = std::nullopt, .url = u"file:///C:/x"}, std::nullopt},
+      {"NoUrl", {.url = std::nullopt}, std::nullopt},
+      {"PathConversionFails", {.url = u"file://bad", .path = std::nullopt}, std::nullopt},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(explorer_entry(c.facts), c.entry);
+  }
+}
+
 TEST(RecordForeground, AcceptsOtherProgramsOnly) {
   struct Case {
     std::string_view name;

@@ -43,6 +43,36 @@ std::vector<ProcessEntry> snapshot_processes() {
   return out;
 }
 
+namespace {
+
+// The facts of one Explorer browser object for the rule in desktop/window_rules.hpp.
+class BrowserFacts {
+ public:
+  explicit BrowserFacts(IWebBrowser2* browser) : browser_(browser) {}
+  std::optional<WindowHandle> frame() {
+    SHANDLE_PTR hwnd = 0;
+    if (FAILED(browser_->get_HWND(&hwnd))) return std::nullopt;
+    return static_cast<WindowHandle>(static_cast<std::uintptr_t>(hwnd));
+  }
+  std::optional<std::u16string> location_url() {
+    unique_bstr url;
+    if (FAILED(browser_->get_LocationURL(url.put())) || !url) return std::nullopt;
+    return std::u16string(as_u16(std::wstring_view(url.get(), SysStringLen(url.get()))));
+  }
+  std::optional<std::u16string> path_from_url(std::u16string_view url) {
+    const std::wstring text(reinterpret_cast<const wchar_t*>(url.data()), url.size());
+    std::wstring path(32768, L'\0');
+    DWORD capacity = 32768;
+    if (FAILED(PathCreateFromUrlW(text.c_str(), path.data(), &capacity, 0))) return std::nullopt;
+    return std::u16string(as_u16(path));
+  }
+
+ private:
+  IWebBrowser2* browser_;
+};
+
+}  // namespace
+
 std::optional<ExplorerWindow> explorer_window_at(IShellWindows* windows, long index) {
   VARIANT v;
   VariantInit(&v);
@@ -54,18 +84,8 @@ std::optional<ExplorerWindow> explorer_window_at(IShellWindows* windows, long in
   if (FAILED(hr) || !item) return std::nullopt;
   com_ptr<IWebBrowser2> browser = item.query<IWebBrowser2>();
   if (!browser) return std::nullopt;
-  SHANDLE_PTR frame = 0;
-  if (FAILED(browser->get_HWND(&frame))) return std::nullopt;
-  unique_bstr url;
-  if (FAILED(browser->get_LocationURL(url.put())) || !url) return std::nullopt;
-  const std::string url_text = to_utf8(std::wstring_view(url.get(), SysStringLen(url.get())));
-  // Browser windows and shell places without a file-system folder have no file: address.
-  if (!starts_with_ascii_ci(url_text, "file:")) return std::nullopt;
-  std::wstring path(32768, L'\0');
-  DWORD capacity = 32768;
-  if (FAILED(PathCreateFromUrlW(url.get(), path.data(), &capacity, 0))) return std::nullopt;
-  return ExplorerWindow{to_utf8_until_nul(path),
-                        static_cast<WindowHandle>(static_cast<std::uintptr_t>(frame))};
+  BrowserFacts facts(browser.get());
+  return explorer_entry(facts);
 }
 
 std::vector<ExplorerWindow> snapshot_explorer_windows() {
