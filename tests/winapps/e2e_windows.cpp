@@ -4,6 +4,8 @@
 //   e2e_windows list                 one JSON object a line for every visible top-level
 //                                    window, topmost first (z order)
 //   e2e_windows move HWND X Y W H    SetWindowPos without activation
+//   e2e_windows top HWND             raises the window to the top of the z order without
+//                                    activation
 //   e2e_windows close HWND           posts WM_CLOSE
 //   e2e_windows foreground           the foreground window's handle
 #include <windows.h>
@@ -82,6 +84,12 @@ int wmain(int argc, wchar_t** argv) {
                            _wtoi(argv[5]), _wtoi(argv[6]), SWP_NOZORDER | SWP_NOACTIVATE);
     return ok ? 0 : 1;
   }
+  if (verb == L"top" && argc == 3) {
+    return SetWindowPos(parse_hwnd(argv[2]), HWND_TOP, 0, 0, 0, 0,
+                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE)
+               ? 0
+               : 1;
+  }
   if (verb == L"close" && argc == 3) {
     return PostMessageW(parse_hwnd(argv[2]), WM_CLOSE, 0, 0) ? 0 : 1;
   }
@@ -90,6 +98,6 @@ int wmain(int argc, wchar_t** argv) {
                 static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(GetForegroundWindow())));
     return 0;
   }
-  std::fprintf(stderr, "usage: e2e_windows list | move HWND X Y W H | close HWND | foreground\n");
+  std::fprintf(stderr, "usage: e2e_windows list | move HWND X Y W H | top HWND | close HWND | foreground\n");
   return 2;
 }

@@ -152,7 +152,12 @@ describe('a workspace from capture to deletion', () => {
     await until('notepad closed', () => notepadWindows().length === 0);
     const [alpha] = await waitForWindows(desktop, [ALPHA]);
     winCommand(desktop, 'move', String(alpha.hwnd), '600', '500', '300', '200');
-    await until('alpha moved by hand', () => listWindows(desktop).find((w) => w.title === ALPHA)?.rect[0] === 600);
+    winCommand(desktop, 'top', String(alpha.hwnd));
+    await until('alpha moved by hand and on top', () => {
+      const all = listWindows(desktop);
+      const a = all.find((w) => w.title === ALPHA);
+      return a?.rect[0] === 600 && a.z < all.find((w) => w.title === BETA)!.z;
+    });
 
     const summary = await launchFromCard();
     expect(summary).toMatchObject({ placed: 3, launched: 1, failed: [] });
@@ -162,6 +167,10 @@ describe('a workspace from capture to deletion', () => {
     expectAt(all.find((w) => w.title === ALPHA), ALPHA_RECT);
     expectAt(all.find((w) => w.title === BETA), BETA_RECT);
     expect(all.find((w) => w.title === ALPHA)!.hwnd).toBe(alpha.hwnd);
+    // The saved stacking: notepad on top, then Beta, then Alpha.
+    const z = (pick: (w: WinWindow) => boolean) => all.find(pick)!.z;
+    expect(z((w) => w.class === 'Notepad')).toBeLessThan(z((w) => w.title === BETA));
+    expect(z((w) => w.title === BETA)).toBeLessThan(z((w) => w.title === ALPHA));
   });
 
   it('updates the workspace from the screen after a window was moved by hand', async () => {
