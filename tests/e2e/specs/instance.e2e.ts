@@ -92,4 +92,22 @@ describe('single instance', () => {
     page = await openPage(browser, address);
     await page.getByRole('heading', { name: 'Capture your first workspace' }).waitFor();
   });
+
+  it('quits from the tray menu whatever the close action, and a start with --capture opens the capture', async () => {
+    const [tray] = trayIcons(desktop);
+    xdotool(desktop, 'mousemove', '--window', tray, '8', '8', 'click', '1');
+    await until('the tray menu', () => listWindows(desktop).some((w) => w.class === '#32768'));
+    xdotool(desktop, 'key', 'Up', 'Return'); // "Quit", the last entry
+    expect(await first.exited).toBe(0);
+
+    first = startCorvella(desktop, ['--capture']);
+    const address = await first.waitForAddress();
+    page = await openPage(browser, address);
+    await page.getByRole('dialog', { name: 'Capture workspace' }).waitFor();
+    // Only once a process: a page opened again does not capture again.
+    const again = await openPage(browser, address);
+    await again.getByRole('navigation', { name: 'Pages' }).getByRole('button', { name: 'Settings' }).click();
+    await expect.poll(() => again.getByRole('switch', { name: 'Start with Windows' }).isEnabled()).toBe(true);
+    expect(await again.getByRole('dialog', { name: 'Capture workspace' }).count()).toBe(0);
+  });
 });
