@@ -3,16 +3,13 @@
 #include <fmt/format.h>
 
 #include <atomic>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "bridge/message.hpp"
-#include "runtime/asio.hpp"
+#include "runtime/beast.hpp"
 
 namespace corvella::bridge {
 

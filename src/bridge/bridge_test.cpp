@@ -6,14 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
 #include <mutex>
 #include <thread>
 
 #include "bridge/message.hpp"
-#include "runtime/asio.hpp"
+#include "runtime/beast.hpp"
 
 namespace corvella::bridge {
 namespace {

@@ -1,12 +1,15 @@
 // The program as two real processes under Wine: single instance, --replace, --hidden, the
 // tray icon, start-with-Windows, and the close of the page's socket.
 
-// Asio before <windows.h>: it needs winsock2.h first.
-#include <gtest/gtest.h>
-#include <windows.h>
+// Asio must come before <windows.h>, which would bring the old winsock.h.
+// clang-format off
+#include "runtime/beast.hpp"
 
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
+#include <windows.h>
+// clang-format on
+
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,10 +17,10 @@
 #include <string>
 #include <thread>
 
-#include "runtime/asio.hpp"
 #include "win/base/owners.hpp"
 #include "win/base/text.hpp"
 #include "win/platform/autostart.hpp"
+#include "win/platform/default_icon.hpp"
 #include "win/platform/startup.hpp"
 
 namespace corvella::win {
@@ -244,6 +247,51 @@ TEST(Autostart, WritesReadsAndRemovesTheRunValue) {
   ASSERT_TRUE(a.disable().ok());
   EXPECT_FALSE(*a.enabled());
   EXPECT_TRUE(a.disable().ok());  // already gone
+}
+
+// The program file's resources, read as Windows reads them.
+TEST(ProgramFile, CarriesItsIconGroupVersionAndManifest) {
+  unique_hmodule exe(LoadLibraryExW(wine_path(CORVELLA_EXE).c_str(), nullptr,
+                                    LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+  ASSERT_TRUE(exe);
+  HRSRC group = FindResourceW(exe.get(), MAKEINTRESOURCEW(32512), RT_GROUP_ICON);
+  ASSERT_NE(group, nullptr);
+  const auto* dir = static_cast<const std::uint16_t*>(LockResource(LoadResource(exe.get(), group)));
+  ASSERT_NE(dir, nullptr);
+  EXPECT_EQ(dir[2], 6);  // idCount: 16, 24, 32, 48, 64 and 256 pixels
+  EXPECT_NE(FindResourceW(exe.get(), MAKEINTRESOURCEW(1), RT_MANIFEST), nullptr);
+
+  auto icon = default_icon_rgba(exe.get());
+  ASSERT_TRUE(icon.ok()) << icon.error().message;
+  EXPECT_EQ(icon->width, static_cast<std::uint32_t>(GetSystemMetrics(SM_CXICON)));
+  ASSERT_EQ(icon->pixels.size(), std::size_t(icon->width) * icon->height * 4);
+  // The corner is transparent, the middle is the tile's colour or its white panes.
+  EXPECT_EQ(icon->pixels[3], 0);
+  const std::size_t middle = (std::size_t(icon->height / 2) * icon->width + icon->width / 2) * 4;
+  EXPECT_EQ(icon->pixels[middle + 3], 255);
+
+  const std::wstring path = wine_path(CORVELLA_EXE);
+  DWORD ignored = 0;
+  std::vector<std::uint8_t> block(GetFileVersionInfoSizeW(path.c_str(), &ignored));
+  ASSERT_FALSE(block.empty());
+  ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(block.size()), block.data()));
+  const auto text = [&](const wchar_t* name) {
+    wchar_t* value = nullptr;
+    UINT size = 0;
+    std::wstring key = std::wstring(L"\\StringFileInfo\\000004b0\\") + name;
+    if (!VerQueryValueW(block.data(), key.c_str(), reinterpret_cast<void**>(&value), &size))
+      return std::string();
+    return to_utf8(value);
+  };
+  EXPECT_EQ(text(L"ProductName"), "Corvella");
+  EXPECT_EQ(text(L"FileDescription"), "Corvella");
+  EXPECT_EQ(text(L"CompanyName"), "corvella");
+  EXPECT_EQ(text(L"FileVersion"), "0.1.0");
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT size = 0;
+  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &size));
+  EXPECT_EQ(fixed->dwFileVersionMS, 0x00000001u);  // 0.1
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
 }
 
 TEST(ShowEvent, TheSecondCreationFindsTheFirst) {
