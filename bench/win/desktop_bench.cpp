@@ -48,7 +48,7 @@ int wmain(int argc, wchar_t** argv) {
 
   // The measurements alternate within each round, so a busy machine slows them alike.
   std::size_t listed = 0, walked = 0, processes = 0;
-  std::vector<double> walk_t, windows_t, snapshot_t, full_t;
+  std::vector<double> walk_t, windows_t, snapshot_t, full_t, monitors_t;
   for (int i = 0; i < rounds; ++i) {
     auto start = std::chrono::steady_clock::now();
     walked = win::top_level_windows().size();
@@ -59,6 +59,9 @@ int wmain(int argc, wchar_t** argv) {
     processes = win::snapshot_processes().size();
     full_t.push_back(micros_since(start));
     snapshot_t.push_back(full_t.back() - windows_t.back());
+    start = std::chrono::steady_clock::now();
+    (void)win::enum_monitors();
+    monitors_t.push_back(micros_since(start));
   }
   const double walk = median(walk_t), windows = median(windows_t), snapshot = median(snapshot_t),
                full = median(full_t);
@@ -67,6 +70,7 @@ int wmain(int argc, wchar_t** argv) {
               processes, rounds);
   std::printf("EnumWindows walk          %10.1f us (median)\n", walk);
   std::printf("list_windows              %10.1f us\n", windows);
+  std::printf("  of which enum_monitors  %10.1f us\n", median(monitors_t));
   std::printf("process snapshot          %10.1f us\n", snapshot);
   std::printf("list_windows + snapshot   %10.1f us\n", full);
   std::printf("ratio full / walk         %10.2f (target <= 3)\n", full / walk);

@@ -81,16 +81,22 @@ std::optional<Monitor> monitor_from_handle(HMONITOR monitor, const DisplayNames&
   return monitor_from_facts(f, names);
 }
 
-std::vector<Monitor> enum_monitors() {
+MonitorHandles enum_monitor_handles() {
   const DisplayNames names = display_names();
   std::vector<HMONITOR> handles;
   EnumDisplayMonitors(nullptr, nullptr, collect_hmonitor, reinterpret_cast<LPARAM>(&handles));
-  std::vector<Monitor> out;
+  MonitorHandles out;
+  out.reported = handles.size();
   for (HMONITOR h : handles) {
-    if (auto m = monitor_from_handle(h, names)) out.push_back(std::move(*m));
+    if (auto m = monitor_from_handle(h, names)) {
+      out.monitors.push_back(std::move(*m));
+      out.handles.push_back(h);
+    }
   }
   return out;
 }
+
+std::vector<Monitor> enum_monitors() { return enum_monitor_handles().monitors; }
 
 const std::string& MonitorIds::id_of(HMONITOR monitor) {
   if (auto it = ids.find(monitor); it != ids.end()) return it->second;

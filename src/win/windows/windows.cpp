@@ -51,6 +51,7 @@ class Win32WindowFacts {
     return WindowPlacementFacts{wp.showCmd, {r.left, r.top, r.right, r.bottom}};
   }
   std::string monitor_id(const WorkspaceRect& r) {
+    if (monitors_.only) return monitors_.id_of(monitors_.only);
     const RECT rect{r.left, r.top, r.right, r.bottom};
     return monitors_.id_of(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST));
   }
@@ -113,8 +114,15 @@ std::vector<WindowInfo> list_windows(const std::vector<Monitor>& current, Monito
 }
 
 std::vector<WindowInfo> list_windows() {
+  // The monitors just read name their handles too: the per-call map starts with them, so
+  // the listing asks no display configuration of its own.
+  MonitorHandles current = enum_monitor_handles();
   MonitorIds monitors;
-  return list_windows(enum_monitors(), monitors);
+  for (std::size_t i = 0; i < current.handles.size(); ++i) {
+    monitors.ids.emplace(current.handles[i], current.monitors[i].id);
+  }
+  if (current.reported == 1 && current.handles.size() == 1) monitors.only = current.handles[0];
+  return list_windows(current.monitors, monitors);
 }
 
 }  // namespace corvella::win
