@@ -77,8 +77,40 @@ Item app(std::string exe, std::string title_match, Rect rect, std::uint32_t z) {
   return i;
 }
 
+// Wine on a bare X server (no window manager) keeps a "managed" window's maximized state in
+// the _NET_WM_STATE property, which only a window manager updates once the window is mapped.
+// A ConfigureNotify that arrives after a cross-process SW_MAXIMIZE then finds the property
+// without the maximized flag and Wine restores the window itself (SC_RESTORE), and the late
+// activation events of managed windows re-order them: the placement and stacking checks below
+// failed at random. Unmanaged windows have none of this. The setting is read when a process
+// starts, so it is set for the two programs that this test starts, and removed afterwards.
+bool under_wine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+constexpr const wchar_t* kUnmanagedKeys[] = {
+    LR"(Software\Wine\AppDefaults\notepad.exe\X11 Driver)",
+    LR"(Software\Wine\AppDefaults\testwin.exe\X11 Driver)",
+};
+
+void set_unmanaged(bool on) {
+  for (const wchar_t* key : kUnmanagedKeys) {
+    if (on) {
+      RegSetKeyValueW(HKEY_CURRENT_USER, key, L"Managed", REG_SZ, L"N", 2 * sizeof(wchar_t));
+    } else {
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, key, L"Managed");
+    }
+  }
+}
+
 class RealRestore : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    if (under_wine()) set_unmanaged(true);
+  }
+  static void TearDownTestSuite() {
+    if (under_wine()) set_unmanaged(false);
+  }
   void SetUp() override {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     close_all_of_class(L"Notepad");
