@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -322,6 +323,63 @@ TEST_F(ProgramCommands, EveryCommandAnswersThroughTheBridge) {
       R"("Corvella Described Tool")");
   EXPECT_EQ(page->call("store_icon", R"({"appId":""})"), "null");
   EXPECT_EQ(WaitForSingleObject(program, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+}
+
+// The processes of this image name.
+std::vector<DWORD> processes_named(const wchar_t* name) {
+  std::vector<DWORD> out;
+  unique_hfile snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  PROCESSENTRY32W e{};
+  e.dwSize = sizeof(e);
+  for (BOOL ok = Process32FirstW(snap.get(), &e); ok; ok = Process32NextW(snap.get(), &e)) {
+    if (_wcsicmp(e.szExeFile, name) == 0) out.push_back(e.th32ProcessID);
+  }
+  return out;
+}
+
+TEST_F(ProgramCommands, LaunchStartsAndPlacesAProgramThatCaptureThenFinds) {
+  HANDLE program = start(L"--hidden");
+  ASSERT_NE(program, nullptr);
+  // --hidden shows no page: open it as a second start would, through the show event.
+  HANDLE second = start(L"");
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(WaitForSingleObject(second, 20000), WAIT_OBJECT_0);
+  std::unique_ptr<Page> page = open_page(0);
+  ASSERT_TRUE(page);
+
+  const std::string monitors = page->call("list_monitors");
+  Result<JsonValue> parsed = parse_json_value(monitors);
+  ASSERT_TRUE(parsed && parsed->is_array() && !parsed->elements().empty()) << monitors;
+  const std::string monitor_id = parsed->elements()[0].find("id")->as_string();
+  const std::string notepad = system_program(L"notepad.exe");
+  const std::string workspace =
+      R"({"id":"np","name":"Notepad","monitors":)" + monitors +
+      R"(,"items":[{"type":"app","exe":)" + json_text(notepad) +
+      R"(,"args":"","titleMatch":null,"placement":{"monitor":)" + json_text(monitor_id) +
+      R"(,"rect":[40,30,640,420],"state":"normal","z":0,"topmost":false,"focused":true}}]})";
+  ASSERT_EQ(
+      page->call("save_workspace", "{\"workspace\":" + workspace + "}").rfind(R"({"id":"np")", 0),
+      0u);
+
+  // The notepad the launch starts is the one that was not there before (the shell, not the
+  // program, is its parent).
+  const std::vector<DWORD> before = processes_named(L"notepad.exe");
+  const std::string summary = page->call("launch", R"({"id":"np"})");
+  std::vector<DWORD> started;
+  for (DWORD pid : processes_named(L"notepad.exe")) {
+    if (std::find(before.begin(), before.end(), pid) == before.end()) started.push_back(pid);
+  }
+  for (DWORD pid : started) {
+    if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid))
+      processes_.emplace_back(h);
+  }
+  EXPECT_EQ(summary, R"({"placed":1,"launched":1,"skipped":[],"failed":[],"monitorNotes":[]})");
+  EXPECT_EQ(started.size(), 1u);
+
+  // The window it placed is on the desktop now: a capture finds it as an app item.
+  const std::string captured = page->call("capture");
+  EXPECT_NE(captured.find(R"({"type":"app","exe":)" + json_text(notepad)), std::string::npos)
+      << captured;
 }
 
 TEST_F(ProgramCommands, RestartAsAdminHandsOverToAnElevatedInstance) {
