@@ -159,13 +159,16 @@ class Restore {
         if (closing.insert(h).second) desktop_.close_window(h);  // a failed post is ignored
       }
     }
-    for (std::uint64_t elapsed = 0; !closing.empty() && elapsed < options_.close_timeout_ms;) {
+    if (closing.empty()) return;
+    // At least one look, however short the time-out.
+    std::uint64_t elapsed = 0;
+    do {
       desktop_.sleep_ms(poll_ms_);
       HandleSet listed;
       for (const WindowInfo& w : list_windows(desktop_, cache_)) listed.insert(w.hwnd);
       std::erase_if(closing, [&](WindowHandle h) { return !listed.contains(h); });
       elapsed += poll_ms_;
-    }
+    } while (!closing.empty() && elapsed < options_.close_timeout_ms);
     if (closing.empty()) return;
     std::vector<bool> stays(items_.size(), false);
     for (const Entry& e : entries) {
@@ -330,7 +333,9 @@ class Restore {
       }
     }
     std::optional<WindowHandle> shared_browser_window;
-    for (std::uint64_t elapsed = 0; !pending.empty() && elapsed < options_.launch_timeout_ms;
+    // At least one look when something was started, however short the time-out.
+    for (std::uint64_t elapsed = 0;
+         !pending.empty() && (elapsed == 0 || elapsed < options_.launch_timeout_ms);
          elapsed += poll_ms_) {
       desktop_.sleep_ms(poll_ms_);
       const std::vector<WindowInfo> windows = list_windows(desktop_, cache_);
@@ -374,13 +379,21 @@ class Restore {
     }
     // From z 0 downwards, each window goes below the previous one of its band. The first window
     // that is not topmost goes in with HWND_NOTOPMOST, so a window saved as not topmost loses an
-    // always-on-top it has now (HWND_TOP would leave it in the topmost band).
+    // always-on-top it has now (HWND_TOP would leave it in the topmost band), and then with
+    // HWND_TOP: HWND_NOTOPMOST does not move a window that is not topmost, which would leave the
+    // workspace below the windows that happen to be on top now.
     std::optional<WindowHandle> prev_topmost;
     std::optional<WindowHandle> prev_normal;
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
       auto& prev = it->topmost ? prev_topmost : prev_normal;
-      const WindowHandle first = it->topmost ? kInsertTopmost : kInsertNotopmost;
-      desktop_.stack_window(it->hwnd, prev.value_or(first));
+      if (prev) {
+        desktop_.stack_window(it->hwnd, *prev);
+      } else if (it->topmost) {
+        desktop_.stack_window(it->hwnd, kInsertTopmost);
+      } else {
+        desktop_.stack_window(it->hwnd, kInsertNotopmost);
+        desktop_.stack_window(it->hwnd, kInsertTop);
+      }
       prev = it->hwnd;
     }
   }

@@ -99,7 +99,7 @@ const Scenario kScenarios[] = {
      },
      {2, 0, {}, {}, {}},
      {placed(0, 1), placed(0, 1), placed(0, 2), placed(0, 2), "0 stack 2 after=notopmost",
-      "0 stack 1 after=2", "0 foreground 2"}},
+      "0 stack 2 after=top", "0 stack 1 after=2", "0 foreground 2"}},
     {"StartedWindowAppearsAfter700Ms",
      [](Scene& s) {
        s.workspace.items = {app(kNotepad)};
@@ -107,7 +107,7 @@ const Scenario kScenarios[] = {
      },
      {1, 1, {}, {}, {}},
      {R"(0 start C:\Windows\notepad.exe |  | - admin=0)", placed(750, 7), placed(750, 7),
-      "750 stack 7 after=notopmost"}},
+      "750 stack 7 after=notopmost", "750 stack 7 after=top"}},
     {"StartedWindowNeverAppearsTimesOut",
      [](Scene& s) { s.workspace.items = {app(kNotepad)}; },
      {0, 0, {}, {"notepad.exe timed out"}, {}},
@@ -120,7 +120,8 @@ const Scenario kScenarios[] = {
      },
      {1, 1, {}, {"notepad.exe timed out"}, {}},
      {R"(0 start C:\Windows\notepad.exe |  | - admin=0)", R"(15000 start C:\b.exe |  | - admin=0)",
-      placed(15250, 8), placed(15250, 8), "15250 stack 8 after=notopmost"}},
+      placed(15250, 8), placed(15250, 8), "15250 stack 8 after=notopmost",
+      "15250 stack 8 after=top"}},
     {"OneByOneDelayOnlyBetweenStarts",
      [](Scene& s) {
        s.options.launch = {LaunchOrder::OneByOne, 2, false};
@@ -134,8 +135,8 @@ const Scenario kScenarios[] = {
      // b is placed as soon as it is found, before c starts; c waits the 2 s delay.
      {R"(0 start C:\b.exe |  | - admin=0)", placed(250, 2), placed(250, 2),
       R"(2250 start C:\c.exe |  | - admin=0)", placed(2500, 3), placed(2500, 3), placed(2500, 1),
-      placed(2500, 1), "2500 stack 1 after=notopmost", "2500 stack 2 after=1",
-      "2500 stack 3 after=2"}},
+      placed(2500, 1), "2500 stack 1 after=notopmost", "2500 stack 1 after=top",
+      "2500 stack 2 after=1", "2500 stack 3 after=2"}},
     {"OneByOneFailedStartTakesNoPause",
      [](Scene& s) {
        s.options.launch = {LaunchOrder::OneByOne, 2, false};
@@ -148,7 +149,7 @@ const Scenario kScenarios[] = {
      },
      {1, 1, {}, {"b.exe: not found"}, {}},
      {R"(0 start C:\b.exe |  | - admin=0)", R"(0 start C:\c.exe |  | - admin=0)", placed(250, 3),
-      placed(250, 3), "250 stack 3 after=notopmost"}},
+      placed(250, 3), "250 stack 3 after=notopmost", "250 stack 3 after=top"}},
     {"CleanLaunchWindowIgnoresClose",
      [](Scene& s) {
        s.options.launch.clean_launch = true;
@@ -161,7 +162,7 @@ const Scenario kScenarios[] = {
      {1, 1, {"a.exe: still open after asking it to close"}, {}, {}},
      // a's window is mentioned nowhere else: not placed, stacked or focused.
      {"0 close 1", "0 close 2", R"(10000 start C:\b.exe |  | - admin=0)", placed(10250, 3),
-      placed(10250, 3), "10250 stack 3 after=notopmost"}},
+      placed(10250, 3), "10250 stack 3 after=notopmost", "10250 stack 3 after=top"}},
     {"CleanLaunchClosesEveryWindowOfTheProgram",
      [](Scene& s) {
        s.options.launch.clean_launch = true;
@@ -173,7 +174,7 @@ const Scenario kScenarios[] = {
      },
      {1, 1, {}, {}, {}},
      {"0 close 3", "0 close 2", "0 close 1", R"(250 start C:\A.EXE |  | - admin=0)", placed(500, 9),
-      placed(500, 9), "500 stack 9 after=notopmost", "500 foreground 9"}},
+      placed(500, 9), "500 stack 9 after=notopmost", "500 stack 9 after=top", "500 foreground 9"}},
     {"CleanLaunchSparesShellsAndTheBrowser",
      [](Scene& s) {
        s.options.launch.clean_launch = true;
@@ -185,9 +186,23 @@ const Scenario kScenarios[] = {
                             Item{Item::Store{"A!B", "", std::nullopt}, at()}};
      },
      {2, 0, {}, {"A!B timed out"}, {}},
-     {R"(0 start explorer.exe | shell:AppsFolder\A!B | - admin=0)", placed(0, 1), placed(0, 1),
+     // One look at the desktop even with no time to wait, then placement.
+     {R"(0 start explorer.exe | shell:AppsFolder\A!B | - admin=0)", placed(250, 1), placed(250, 1),
       // Equal z: the later item goes in first, so it ends on top.
-      placed(0, 2), placed(0, 2), "0 stack 2 after=notopmost", "0 stack 1 after=2"}},
+      placed(250, 2), placed(250, 2), "250 stack 2 after=notopmost", "250 stack 2 after=top",
+      "250 stack 1 after=2"}},
+    {"CleanLaunchLooksOnceEvenWithoutCloseTime",
+     [](Scene& s) {
+       s.options.launch.clean_launch = true;
+       s.options.close_timeout_ms = 0;
+       s.desktop.add_window(window(1, R"(C:\a.exe)"));
+       s.workspace.items = {app(R"(C:\a.exe)")};
+       s.desktop.script_start(starts_window(R"(C:\a.exe)", window(2, R"(C:\a.exe)"), 0));
+     },
+     // The window closed on the first look: the item is started, not reported as still open.
+     {1, 1, {}, {}, {}},
+     {"0 close 1", R"(250 start C:\a.exe |  | - admin=0)", placed(500, 2), placed(500, 2),
+      "500 stack 2 after=notopmost", "500 stack 2 after=top"}},
     {"CleanLaunchFolderSparesTabbedFrame",
      [](Scene& s) {
        s.options.launch.clean_launch = true;
@@ -197,7 +212,8 @@ const Scenario kScenarios[] = {
        s.workspace.items = {Item{Item::Folder{R"(c:\SRC)"}, at()}};
      },
      {1, 0, {}, {}, {}},
-     {"0 close 5", placed(250, 6), placed(250, 6), "250 stack 6 after=notopmost"}},
+     {"0 close 5", placed(250, 6), placed(250, 6), "250 stack 6 after=notopmost",
+      "250 stack 6 after=top"}},
     {"MendCleanLaunchFilePathEndingInBackslashClosesNothing",
      [](Scene& s) {
        s.options.launch.clean_launch = true;
@@ -256,7 +272,7 @@ const Scenario kScenarios[] = {
      },
      {1, 0, {}, {}, {"Monitor 'Old screen' not connected: 1 window moved to primary"}},
      {"0 placement 1 150 75 1350 975 show=1", "0 placement 1 150 75 1350 975 show=1",
-      "0 stack 1 after=notopmost"}},
+      "0 stack 1 after=notopmost", "0 stack 1 after=top"}},
     {"MonitorNoteCountsWindowsAndSameBoundsNeedsNoNote",
      [](Scene& s) {
        s.workspace.monitors = {
@@ -293,7 +309,7 @@ const Scenario kScenarios[] = {
      {4, 0, {}, {}, {}},
      {placed(0, 1), placed(0, 1), placed(0, 2), placed(0, 2), placed(0, 3), placed(0, 3),
       placed(0, 4), placed(0, 4), "0 stack 4 after=topmost", "0 stack 2 after=notopmost",
-      "0 stack 3 after=4", "0 stack 1 after=2", "0 foreground 3"}},
+      "0 stack 2 after=top", "0 stack 3 after=4", "0 stack 1 after=2", "0 foreground 3"}},
     {"MaximizedAndMinimizedShowCommands",
      [](Scene& s) {
        s.desktop.add_window(window(1, R"(C:\a.exe)"));
@@ -306,7 +322,7 @@ const Scenario kScenarios[] = {
      },
      {2, 0, {}, {}, {}},
      {placed(0, 1, 1), placed(0, 1, 3), placed(0, 2, 2), placed(0, 2, 2),
-      "0 stack 1 after=notopmost", "0 stack 2 after=1"}},
+      "0 stack 1 after=notopmost", "0 stack 1 after=top", "0 stack 2 after=1"}},
     {"PlacementErrorsBecomeLines",
      [](Scene& s) {
        s.desktop.add_window(window(1, R"(C:\a.exe)"));
@@ -318,8 +334,8 @@ const Scenario kScenarios[] = {
      },
      // The first call failed, so no second call; stacking and focus still take both windows.
      {0, 0, {"a.exe: elevated window skipped"}, {"b.exe: Invalid window handle."}, {}},
-     {placed(0, 1), placed(0, 2), "0 stack 1 after=notopmost", "0 stack 2 after=1",
-      "0 foreground 1"}},
+     {placed(0, 1), placed(0, 2), "0 stack 1 after=notopmost", "0 stack 1 after=top",
+      "0 stack 2 after=1", "0 foreground 1"}},
     {"TogetherUrlBatchInOneBrowserStart",
      [](Scene& s) {
        s.desktop.browser = std::string(kChrome);
@@ -332,7 +348,7 @@ const Scenario kScenarios[] = {
           R"(0 start {} | --new-window https://a.example HTTP://b.example "https://c.example/x y" | - admin=0)",
           kChrome),
       placed(500, 5), placed(500, 5), placed(500, 5), placed(500, 5), placed(500, 5),
-      placed(500, 5), "500 stack 5 after=notopmost"}},
+      placed(500, 5), "500 stack 5 after=notopmost", "500 stack 5 after=top"}},
     {"TogetherUnknownBrowserOneFailedOpenFailsTheBatch",
      [](Scene& s) {
        s.desktop.browser = R"(C:\windows\system32\winebrowser.exe)";
@@ -400,7 +416,7 @@ const Scenario kScenarios[] = {
      },
      {1, 0, {}, {}, {}},
      {"0 placement 1 2147483647 0 -1 1040 show=1", "0 placement 1 2147483647 0 -1 1040 show=1",
-      "0 stack 1 after=notopmost"}},
+      "0 stack 1 after=notopmost", "0 stack 1 after=top"}},
 };
 
 void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }

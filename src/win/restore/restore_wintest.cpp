@@ -221,6 +221,20 @@ TEST_F(RealRestore, SavedNotTopmostWindowLosesAlwaysOnTop) {
   EXPECT_FALSE(GetWindowLongW(open->windows[0], GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
+TEST_F(RealRestore, TopWindowOfTheWorkspaceComesAboveOtherWindows) {
+  std::string error;
+  auto open =
+      TestWin::start({"--window", "--title", "Mine", "--window", "--title", "Other"}, &error);
+  ASSERT_TRUE(open) << error;
+  const HWND mine = open->windows[0];
+  const HWND other = open->windows[1];
+  SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ASSERT_LT(z_rank(other), z_rank(mine));
+  const LaunchSummary s = restore(workspace({app(exe_of(mine), "Mine", {10, 10, 300, 200}, 0)}));
+  EXPECT_EQ(s.placed, 1u);
+  EXPECT_LT(z_rank(mine), z_rank(other));
+}
+
 TEST_F(RealRestore, CleanLaunchClosesAndRestartsOrReportsAWindowThatStays) {
   std::string error;
   auto open = TestWin::start({"--window", "--title", "Clean me"}, &error);
