@@ -37,6 +37,8 @@ class PageWindow {
   // browser, unless one was started moments ago and its page has not connected yet.
   WinStatus show(const std::string& address, bool page_open);
   DWORD process_id() const { return process_id_; }
+  // The started browser's page has connected: a later show may start it again at once.
+  void page_connected() { started_.reset(); }
 
  private:
   std::wstring profile_;

@@ -61,6 +61,7 @@ class WinShellPlatform final : public shell::ShellPlatform,
   void pick(const bridge::PickRequest& request,
             std::function<void(std::optional<std::string>)> done) override;
   // bridge::PageObserver
+  void page_opened() override { page_.page_connected(); }
   void last_page_closed() override;
 
   // At exit: an icon left behind would stay in the tray until the mouse passes over it.
