@@ -21,6 +21,7 @@
 #include "win/base/text.hpp"
 #include "win/platform/autostart.hpp"
 #include "win/platform/default_icon.hpp"
+#include "win/platform/page_window.hpp"
 #include "win/platform/startup.hpp"
 
 namespace corvella::win {
@@ -292,6 +293,18 @@ TEST(ProgramFile, CarriesItsIconGroupVersionAndManifest) {
   ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &size));
   EXPECT_EQ(fixed->dwFileVersionMS, 0x00000001u);  // 0.1
   EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+}
+
+TEST(PageCommandLine, OpensTheAddressInAnAppWindowOrHandsItToTheLauncher) {
+  const std::string address = "http://127.0.0.1:4321/#abc";
+  const shell::WindowPlacement at{192, 108, 1536, 864};
+  EXPECT_EQ(page_command_line({L"C:\\Program Files\\Edge\\msedge.exe", true}, address,
+                              L"C:\\Users\\u\\AppData\\Local\\Corvella\\Page", at),
+            L"\"C:\\Program Files\\Edge\\msedge.exe\" --app=http://127.0.0.1:4321/#abc "
+            L"--user-data-dir=C:\\Users\\u\\AppData\\Local\\Corvella\\Page --no-first-run "
+            L"--no-default-browser-check --window-size=1536,864 --window-position=192,108");
+  EXPECT_EQ(page_command_line({L"Z:\\tmp\\open page", false}, address, L"C:\\p", at),
+            L"\"Z:\\tmp\\open page\" http://127.0.0.1:4321/#abc");
 }
 
 TEST(ShowEvent, TheSecondCreationFindsTheFirst) {
