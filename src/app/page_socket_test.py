@@ -149,6 +149,17 @@ def main():
         page.close()
         return program
 
+    try:
+        run_both(run, env)
+    except Exception as e:  # a broken step fails the test, and the prefix is still stopped
+        check(False, f'unexpected: {e!r}')
+    finally:
+        subprocess.run(['wineserver', '-k'], env=env)
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+def run_both(run, env):
     program = run('tray')
     try:
         program.wait(timeout=5)
@@ -168,10 +179,6 @@ def main():
     except subprocess.TimeoutExpired:
         program.kill()
         check(False, 'quit: closing the page ends it with code 0')
-
-    subprocess.run(['wineserver', '-k'], env=env)
-    shutil.rmtree(work, ignore_errors=True)
-    return 1 if failures else 0
 
 
 if __name__ == '__main__':
