@@ -227,6 +227,13 @@ export function trayIcons(desktop: WineDesktop): string[] {
   return r.stdout.split('\n').filter(Boolean);
 }
 
+/** Opens the tray icon's menu with a left click on the icon, raised above any window first. */
+export async function openTrayMenu(desktop: WineDesktop): Promise<void> {
+  const tray = await until('the tray icon', () => trayIcons(desktop)[0], 30000);
+  xdotool(desktop, 'mousemove', '--window', tray, '8', '8', 'click', '1');
+  await until('the tray menu', () => listWindows(desktop).some((w) => w.class === '#32768'));
+}
+
 export function xdotool(desktop: WineDesktop, ...args: string[]): string {
   return spawnSync('xdotool', args, { env: desktop.env, encoding: 'utf8' }).stdout;
 }

@@ -6,6 +6,7 @@
 //   e2e_windows move HWND X Y W H    SetWindowPos without activation
 //   e2e_windows top HWND             raises the window to the top of the z order without
 //                                    activation
+//   e2e_windows show HWND S          ShowWindow with S = normal | max | min
 //   e2e_windows close HWND           posts WM_CLOSE
 //   e2e_windows foreground           the foreground window's handle
 #include <windows.h>
@@ -90,6 +91,12 @@ int wmain(int argc, wchar_t** argv) {
                ? 0
                : 1;
   }
+  if (verb == L"show" && argc == 4) {
+    const std::wstring s = argv[3];
+    const int cmd = s == L"max" ? SW_MAXIMIZE : s == L"min" ? SW_MINIMIZE : SW_RESTORE;
+    ShowWindow(parse_hwnd(argv[2]), cmd);
+    return 0;
+  }
   if (verb == L"close" && argc == 3) {
     return PostMessageW(parse_hwnd(argv[2]), WM_CLOSE, 0, 0) ? 0 : 1;
   }
@@ -98,6 +105,6 @@ int wmain(int argc, wchar_t** argv) {
                 static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(GetForegroundWindow())));
     return 0;
   }
-  std::fprintf(stderr, "usage: e2e_windows list | move HWND X Y W H | top HWND | close HWND | foreground\n");
+  std::fprintf(stderr, "usage: e2e_windows list | move HWND X Y W H | top HWND | show HWND normal|max|min | close HWND | foreground\n");
   return 2;
 }

@@ -7,6 +7,7 @@ import {
   launchChromium,
   listWindows,
   openPage,
+  openTrayMenu,
   removeWorkspaces,
   startCorvella,
   startWineDesktop,
@@ -71,9 +72,7 @@ describe('single instance', () => {
   it('sends open-capture to the page from the tray menu\'s capture entry', async () => {
     await page.getByRole('navigation', { name: 'Pages' }).getByRole('button', { name: 'Varolin' }).click();
     const from = framesOf(page).length;
-    const [tray] = trayIcons(desktop);
-    xdotool(desktop, 'mousemove', '--window', tray, '8', '8', 'click', '1');
-    await until('the tray menu', () => listWindows(desktop).some((w) => w.class === '#32768'));
+    await openTrayMenu(desktop);
     // "No workspaces yet" (greyed), then "Capture new workspace…".
     xdotool(desktop, 'key', 'Down', 'Down', 'Return');
     await page.getByRole('dialog', { name: 'Capture workspace' }).waitFor();
@@ -94,9 +93,7 @@ describe('single instance', () => {
   });
 
   it('quits from the tray menu whatever the close action, and a start with --capture opens the capture', async () => {
-    const [tray] = trayIcons(desktop);
-    xdotool(desktop, 'mousemove', '--window', tray, '8', '8', 'click', '1');
-    await until('the tray menu', () => listWindows(desktop).some((w) => w.class === '#32768'));
+    await openTrayMenu(desktop);
     xdotool(desktop, 'key', 'Up', 'Return'); // "Quit", the last entry
     expect(await first.exited).toBe(0);
 

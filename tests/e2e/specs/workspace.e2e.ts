@@ -11,6 +11,7 @@ import {
   launchChromium,
   listWindows,
   openPage,
+  openTrayMenu,
   readWorkspacesFile,
   removeWorkspaces,
   startCorvella,
@@ -34,6 +35,7 @@ let page: Page;
 
 const ALPHA = 'E2E Alpha';
 const BETA = 'E2E Beta';
+const DELTA = 'E2E Delta'; // minimized
 const ALPHA_RECT: [number, number, number, number] = [100, 80, 640, 480];
 const BETA_RECT: [number, number, number, number] = [760, 200, 500, 400];
 // Where the layout editor puts notepad.
@@ -91,8 +93,9 @@ describe('a workspace from capture to deletion', () => {
     startWindowsProgram(desktop, join(winapps, 'testwin.exe'), [
       '--window', '--title', ALPHA, '--rect', ALPHA_RECT.join(','),
       '--window', '--title', BETA, '--rect', BETA_RECT.join(','),
+      '--window', '--title', DELTA, '--rect', '250,180,600,400', '--show', 'min',
     ]);
-    await waitForWindows(desktop, [ALPHA, BETA]);
+    await waitForWindows(desktop, [ALPHA, BETA, DELTA]);
     startWindowsProgram(desktop, 'notepad.exe');
     const [notepad] = await until('notepad', () => (notepadWindows().length ? notepadWindows() : undefined));
 
@@ -107,7 +110,7 @@ describe('a workspace from capture to deletion', () => {
     await dialog.getByRole('textbox', { name: 'Name' }).fill('Desk');
     await page.keyboard.press('Enter');
     await dialog.waitFor({ state: 'detached' });
-    await expect.poll(() => page.locator('.toast-success').last().textContent()).toContain('Saved "Desk" with 3 items');
+    await expect.poll(() => page.locator('.toast-success').last().textContent()).toContain('Saved "Desk" with 4 items');
 
     // The file form: UTF-8 without a byte order mark, indented, no line feed at the end.
     const bytes = readFileSync(desktop.workspacesFile);
@@ -118,10 +121,12 @@ describe('a workspace from capture to deletion', () => {
     expect(file.version).toBe(1);
     expect(file.workspaces.map((w: any) => [w.id, w.name])).toEqual([['desk', 'Desk']]);
     const items = file.workspaces[0].items;
-    expect(items).toHaveLength(3);
+    expect(items).toHaveLength(4);
     const tests = byName(items, 'testwin.exe');
-    expect(tests.map((i: any) => i.titleMatch ?? i.title).sort()).toEqual([ALPHA, BETA]);
-    const alpha = tests.find((i: any) => (i.titleMatch ?? i.title) === ALPHA);
+    expect(tests.map((i: any) => i.titleMatch).sort()).toEqual([ALPHA, BETA, DELTA]);
+    const state = (title: string) => tests.find((i: any) => i.titleMatch === title).placement.state;
+    expect([state(ALPHA), state(DELTA)]).toEqual(['normal', 'minimized']);
+    const alpha = tests.find((i: any) => i.titleMatch === ALPHA);
     expect(alpha.placement.rect).toEqual(ALPHA_RECT);
     const [np] = byName(items, 'notepad.exe');
     expect(np.placement.rect).toEqual(notepad.rect);
@@ -159,14 +164,20 @@ describe('a workspace from capture to deletion', () => {
       return a?.rect[0] === 600 && a.z < all.find((w) => w.title === BETA)!.z;
     });
 
+
+    const [delta] = await waitForWindows(desktop, [DELTA]);
+    winCommand(desktop, 'show', String(delta.hwnd), 'normal');
+    await until('delta shown normal', () => listWindows(desktop).find((w) => w.title === DELTA)?.state === 'normal');
+
     const summary = await launchFromCard();
-    expect(summary).toMatchObject({ placed: 3, launched: 1, failed: [] });
+    expect(summary).toMatchObject({ placed: 4, launched: 1, failed: [] });
     await until('notepad back at its place', () => JSON.stringify(notepadWindows()[0]?.rect) === JSON.stringify(NOTEPAD_EDITED), 30000);
     const all = listWindows(desktop);
     expect(notepadWindows()).toHaveLength(1);
     expectAt(all.find((w) => w.title === ALPHA), ALPHA_RECT);
     expectAt(all.find((w) => w.title === BETA), BETA_RECT);
     expect(all.find((w) => w.title === ALPHA)!.hwnd).toBe(alpha.hwnd);
+    expect(all.find((w) => w.title === DELTA)!.state).toBe('minimized');
     // The saved stacking: notepad on top, then Beta, then Alpha.
     const z = (pick: (w: WinWindow) => boolean) => all.find(pick)!.z;
     expect(z((w) => w.class === 'Notepad')).toBeLessThan(z((w) => w.title === BETA));
@@ -182,7 +193,7 @@ describe('a workspace from capture to deletion', () => {
     await page.getByRole('button', { name: 'More actions' }).click();
     await page.getByRole('menuitem', { name: 'Update from screen' }).click();
     await until('the refreshed rectangle', () => {
-      const b = byName(stored()?.items ?? [], 'testwin.exe').find((i: any) => (i.titleMatch ?? i.title) === BETA);
+      const b = byName(stored()?.items ?? [], 'testwin.exe').find((i: any) => i.titleMatch === BETA);
       return JSON.stringify(b?.placement.rect) === JSON.stringify([300, 260, 520, 410]);
     });
     const np = byName(stored().items, 'notepad.exe')[0];
@@ -193,9 +204,7 @@ describe('a workspace from capture to deletion', () => {
     const [alpha] = await waitForWindows(desktop, [ALPHA]);
     winCommand(desktop, 'move', String(alpha.hwnd), '50', '600', '300', '200');
     await until('alpha moved by hand', () => listWindows(desktop).find((w) => w.title === ALPHA)?.rect[0] === 50);
-    const [tray] = trayIcons(desktop);
-    xdotool(desktop, 'mousemove', '--window', tray, '8', '8', 'click', '1');
-    await until('the tray menu', () => listWindows(desktop).some((w) => w.class === '#32768'));
+    await openTrayMenu(desktop);
     xdotool(desktop, 'key', 'Down', 'Return'); // "Desk", the one workspace
     await until('alpha back at its place', () => JSON.stringify(listWindows(desktop).find((w) => w.title === ALPHA)?.rect) === JSON.stringify(ALPHA_RECT), 30000);
   });
@@ -205,9 +214,8 @@ describe('a workspace from capture to deletion', () => {
     await card().click();
     // The test windows cannot be started again from their program alone: leave them out.
     const includes = page.getByRole('switch', { name: 'Include testwin.exe in launch' });
-    await expect.poll(() => includes.count()).toBe(2);
-    await includes.nth(0).click();
-    await includes.nth(1).click();
+    await expect.poll(() => includes.count()).toBe(3);
+    for (let i = 0; i < 3; i++) await includes.nth(i).click();
     await page.keyboard.press('Control+s');
     await until('the test windows left out', () => byName(stored()?.items ?? [], 'testwin.exe').every((i: any) => i.placement.disabled));
     await page.getByRole('tab', { name: 'Launch' }).click();
