@@ -4,6 +4,7 @@
 #include <string>
 
 #include "win/commands/display_settings.hpp"
+#include "win/commands/explorer_watch.hpp"
 
 namespace corvella::win {
 namespace {
@@ -60,7 +61,9 @@ TEST(DisplaySettings, PlantedExplorersAreNeverStarted) {
   const std::wstring marker = temp_file(L"corvella-cmd-fake-explorer-ran");
   DeleteFileW(marker.c_str());
 
+  testing::ExplorerWatchdog watchdog;
   const Status opened = open_display_settings();
+  watchdog.stop();
 
   SetEnvironmentVariableW(L"PATH", path.c_str());
   SetCurrentDirectoryW(old_cwd);

@@ -31,6 +31,7 @@
 #include "model/json_value.hpp"
 #include "win/base/owners.hpp"
 #include "win/base/text.hpp"
+#include "win/commands/explorer_watch.hpp"
 
 namespace corvella::win {
 namespace {
@@ -296,7 +297,10 @@ TEST_F(ProgramCommands, EveryCommandAnswersThroughTheBridge) {
   const std::string info = page->call("app_info");
   EXPECT_EQ(info.rfind(R"({"version":"0.1.0","commit":")", 0), 0u) << info;
   EXPECT_NE(info.find(R"(","admin":true})"), std::string::npos) << info;  // Wine: elevated
-  EXPECT_EQ(page->call("open_display_settings"), "null");
+  {
+    testing::ExplorerWatchdog watchdog(GetProcessId(program));
+    EXPECT_EQ(page->call("open_display_settings"), "null");
+  }
   EXPECT_EQ(page->call("set_autostart", R"({"enabled":true})"), "null");
   EXPECT_EQ(page->call("get_autostart"), "true");
   EXPECT_EQ(page->call("set_autostart", R"({"enabled":false})"), "null");
