@@ -5,8 +5,10 @@
 // the Windows folder that the test itself started; the call then returns as it would when the
 // user closes the settings.
 
-#include <tlhelp32.h>
+// clang-format off
 #include <windows.h>
+#include <tlhelp32.h>
+// clang-format on
 
 #include <algorithm>
 #include <atomic>
