@@ -192,6 +192,12 @@ export function winCommand(desktop: WineDesktop, ...args: string[]): void {
   spawnSync('wine', [join(winapps, 'e2e_windows.exe'), ...args], { env: desktop.env, stdio: 'ignore' });
 }
 
+/** The foreground window's handle as Windows sees it. */
+export function foregroundWindow(desktop: WineDesktop): number {
+  const r = spawnSync('wine', [join(winapps, 'e2e_windows.exe'), 'foreground'], { env: desktop.env, encoding: 'utf8' });
+  return Number(r.stdout.trim());
+}
+
 /** Starts a Windows program of the prefix (notepad, a test program) and leaves it running. */
 export function startWindowsProgram(desktop: WineDesktop, program: string, args: string[] = []): ChildProcess {
   return spawn('wine', [program, ...args], { env: desktop.env, stdio: 'ignore' });

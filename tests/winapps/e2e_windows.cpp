@@ -8,6 +8,7 @@
 //                                    activation
 //   e2e_windows show HWND S          ShowWindow with S = normal | max | min
 //   e2e_windows close HWND           posts WM_CLOSE
+//   e2e_windows front HWND           SetForegroundWindow
 //   e2e_windows foreground           the foreground window's handle
 #include <windows.h>
 
@@ -100,11 +101,14 @@ int wmain(int argc, wchar_t** argv) {
   if (verb == L"close" && argc == 3) {
     return PostMessageW(parse_hwnd(argv[2]), WM_CLOSE, 0, 0) ? 0 : 1;
   }
+  if (verb == L"front" && argc == 3) {
+    return SetForegroundWindow(parse_hwnd(argv[2])) ? 0 : 1;
+  }
   if (verb == L"foreground") {
     std::printf("%llu\n",
                 static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(GetForegroundWindow())));
     return 0;
   }
-  std::fprintf(stderr, "usage: e2e_windows list | move HWND X Y W H | top HWND | show HWND normal|max|min | close HWND | foreground\n");
+  std::fprintf(stderr, "usage: e2e_windows list | move HWND X Y W H | top HWND | show HWND normal|max|min | close HWND | front HWND | foreground\n");
   return 2;
 }
