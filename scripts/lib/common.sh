@@ -60,13 +60,6 @@ wine_prefix() { # creates a private prefix once; mono and gecko are not wanted
       wineboot -i >/dev/null 2>&1
     WINEPREFIX="$prefix" wineserver -w
   fi
-  # Xvfb has no window manager: windows that Wine leaves "managed" wait for one to confirm
-  # their maximized state and stacking, and late X events undo cross-process placements.
-  if [ ! -f "$prefix/.corvella-unmanaged" ]; then
-    WINEPREFIX="$prefix" WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\X11 Driver' \
-      /v Managed /d N /f >/dev/null 2>&1 && touch "$prefix/.corvella-unmanaged"
-    WINEPREFIX="$prefix" wineserver -w
-  fi
 }
 
 start_desktops() {
