@@ -5,6 +5,7 @@
 namespace corvella {
 
 std::atomic<WindowHandle> LAST_FOREGROUND{kNoWindow};
+std::atomic<std::uint32_t> PAGE_PROCESS_ID{0};
 
 WindowState state_from_show_cmd(std::uint32_t show_cmd) {
   switch (show_cmd) {
@@ -40,9 +41,9 @@ bool is_shell_class(std::u16string_view class_name) {
   return std::find(kShellClasses.begin(), kShellClasses.end(), class_name) != kShellClasses.end();
 }
 
-bool record_foreground(WindowHandle window, std::uint32_t pid, std::uint32_t own_pid,
+bool record_foreground(WindowHandle window, std::uint32_t pid, OwnProcesses own,
                        std::uint64_t ex_style, std::u16string_view class_name) {
-  if (window == kNoWindow || pid == own_pid || (ex_style & kWsExToolWindow)) return false;
+  if (window == kNoWindow || own.contains(pid) || (ex_style & kWsExToolWindow)) return false;
   if (std::find(kIgnoredForegroundClasses.begin(), kIgnoredForegroundClasses.end(), class_name) !=
       kIgnoredForegroundClasses.end()) {
     return false;

@@ -67,8 +67,22 @@ Rect to_rect(const WorkspaceRect& r);
 
 bool is_shell_class(std::u16string_view class_name);
 
+// The processes whose windows count as the program's own: its own process and the browser
+// it started to show its page (0: none started). Converts from the own pid alone.
+struct OwnProcesses {
+  OwnProcesses(std::uint32_t self, std::uint32_t page = 0) : self(self), page(page) {}
+  std::uint32_t self;
+  std::uint32_t page;
+  bool contains(std::uint32_t pid) const { return pid == self || (page != 0 && pid == page); }
+};
+
+// The process id of the browser that shows the page, 0 before the first one starts. Written
+// on the main thread when it starts, read by listings and the foreground hook on any thread.
+// The program keeps that process's handle open, so the id is not reused while it is set.
+extern std::atomic<std::uint32_t> PAGE_PROCESS_ID;
+
 template <class Facts>
-std::optional<WindowInfo> window_info(Facts& f, std::uint32_t own_pid, WorkAreaShift shift) {
+std::optional<WindowInfo> window_info(Facts& f, OwnProcesses own, WorkAreaShift shift) {
   if (!f.visible()) return std::nullopt;
   if (auto cloaked = f.cloaked(); cloaked && *cloaked != 0) return std::nullopt;
   const std::uint64_t ex_style = f.ex_style();
@@ -83,7 +97,7 @@ std::optional<WindowInfo> window_info(Facts& f, std::uint32_t own_pid, WorkAreaS
       std::u16string_view(class_units).substr(0, class_units.find(u'\0'));
   if (is_shell_class(class_cut)) return std::nullopt;
   const std::uint32_t pid = f.pid();
-  if (pid == own_pid) return std::nullopt;
+  if (own.contains(pid)) return std::nullopt;
   const std::optional<WindowPlacementFacts> placement = f.placement();
   if (!placement) return std::nullopt;
 
@@ -123,10 +137,10 @@ std::optional<ExplorerWindow> explorer_entry(Facts& f) {
 // one is recorded. Written on the main thread, read by capture and refresh threads.
 extern std::atomic<WindowHandle> LAST_FOREGROUND;
 
-// Stores `window` in LAST_FOREGROUND unless it is null, belongs to this program, is a tool
-// window or has one of the ignored classes (compared whole, case-sensitive). Returns whether
-// it stored.
-bool record_foreground(WindowHandle window, std::uint32_t pid, std::uint32_t own_pid,
+// Stores `window` in LAST_FOREGROUND unless it is null, belongs to this program (or to the
+// page's browser), is a tool window or has one of the ignored classes (compared whole,
+// case-sensitive). Returns whether it stored.
+bool record_foreground(WindowHandle window, std::uint32_t pid, OwnProcesses own,
                        std::uint64_t ex_style, std::u16string_view class_name);
 
 }  // namespace corvella

@@ -91,6 +91,32 @@ TEST(WindowInfo, Filters) {
   }
 }
 
+TEST(WindowInfo, ThePageBrowserCountsAsTheProgramsOwn) {
+  constexpr std::uint32_t kPagePid = 77;
+  struct Case {
+    std::string_view name;
+    OwnProcesses own;
+    std::uint32_t window_pid;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"PageBrowserWindow", {kOwnPid, kPagePid}, kPagePid, false},
+      {"OwnWindowWithABrowserStarted", {kOwnPid, kPagePid}, kOwnPid, false},
+      {"OtherProgram", {kOwnPid, kPagePid}, 100, true},
+      // No browser started yet: a window whose process id could not be read stays listed.
+      {"UnreadablePidBeforeAnyBrowser", {kOwnPid, 0}, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeFacts f;
+    f.process = c.window_pid;
+    EXPECT_EQ(window_info(f, c.own, {}).has_value(), c.listed);
+    LAST_FOREGROUND = 0x99;
+    EXPECT_EQ(record_foreground(0x10, c.window_pid, c.own, 0, u"Chrome_WidgetWin_1"), c.listed);
+  }
+  LAST_FOREGROUND = 0;
+}
+
 TEST(WindowInfo, RecordFromFacts) {
   FakeFacts f;
   f.style = kWsExTopmost;

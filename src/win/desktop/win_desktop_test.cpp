@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "desktop/window_rules.hpp"
+#include "win/env/env.hpp"
 #include "win/windows/windows.hpp"
 #include "winapps/testwin_client.hpp"
 
@@ -56,6 +58,21 @@ TEST(WinDesktop, ListsThroughTheCacheAndProbesTheTestProgram) {
   ASSERT_TRUE(cwd.ok());
   EXPECT_TRUE(equals_ascii_ci(*cwd, "C:\\windows"));
   EXPECT_EQ(d.window_app_id(w->hwnd), std::nullopt);  // no app ids under Wine
+}
+
+TEST(WinDesktop, LeavesOutThePageBrowsersWindows) {
+  WinDesktop d;
+  std::string error;
+  auto app = TestWin::start({"--window", "--title", "Page"}, &error);
+  ASSERT_TRUE(app) << error;
+  ProbeCache cache;
+  ASSERT_NE(find(list_windows(d, cache), app->windows[0]), nullptr);
+  PAGE_PROCESS_ID = app->pid;
+  EXPECT_EQ(find(list_windows(d, cache), app->windows[0]), nullptr);
+  LAST_FOREGROUND = 0;
+  record_foreground_window(app->windows[0]);
+  EXPECT_EQ(LAST_FOREGROUND.load(), 0u);
+  PAGE_PROCESS_ID = 0;
 }
 
 TEST(WinDesktop, PlacementOfAnotherProcessWindowReadsBack) {

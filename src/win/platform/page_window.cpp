@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "desktop/quote.hpp"
+#include "desktop/window_rules.hpp"
 #include "win/base/text.hpp"
 
 namespace corvella::win {
@@ -140,6 +141,8 @@ WinStatus PageWindow::show(const std::string& address, bool page_open) {
   CloseHandle(pi.hThread);
   process_.reset(pi.hProcess);
   process_id_ = pi.dwProcessId;
+  // Its windows are left out of capture and of the foreground record like the program's own.
+  PAGE_PROCESS_ID.store(process_id_);
   started_ = std::chrono::steady_clock::now();
   return {};
 }

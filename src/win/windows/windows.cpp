@@ -92,21 +92,21 @@ std::u16string class_name_units(HWND hwnd) {
   return std::u16string(as_u16(std::wstring_view(buffer, n > 0 ? std::min(n, 256) : 0)));
 }
 
-std::optional<WindowInfo> window_info(HWND hwnd, DWORD own_pid, WorkAreaShift shift,
+std::optional<WindowInfo> window_info(HWND hwnd, OwnProcesses own, WorkAreaShift shift,
                                       MonitorIds& monitors, ImagePaths* image_paths) {
   Win32WindowFacts facts(hwnd, monitors, image_paths);
-  return corvella::window_info(facts, own_pid, shift);
+  return corvella::window_info(facts, own, shift);
 }
 
 std::vector<WindowInfo> list_windows(const std::vector<Monitor>& current, MonitorIds& monitors) {
   const Monitor* primary = primary_monitor(current);
   if (!primary) return {};
   const WorkAreaShift shift = work_area_shift(*primary);
-  const DWORD own_pid = GetCurrentProcessId();
+  const OwnProcesses own(GetCurrentProcessId(), PAGE_PROCESS_ID.load());
   ImagePaths image_paths;
   std::vector<WindowInfo> out;
   for (HWND hwnd : top_level_windows()) {
-    if (auto w = window_info(hwnd, own_pid, shift, monitors, &image_paths)) {
+    if (auto w = window_info(hwnd, own, shift, monitors, &image_paths)) {
       out.push_back(std::move(*w));
     }
   }

@@ -34,11 +34,12 @@ using ImagePaths = std::map<DWORD, std::string>;
 
 // One window as listed, or none when a filter skips it. With `image_paths`, the path of a
 // process already seen in this listing is reused.
-std::optional<WindowInfo> window_info(HWND hwnd, DWORD own_pid, WorkAreaShift shift,
+std::optional<WindowInfo> window_info(HWND hwnd, OwnProcesses own, WorkAreaShift shift,
                                       MonitorIds& monitors, ImagePaths* image_paths = nullptr);
 
 // The whole listing over given monitors (so a caller that already has them does not ask
-// twice); `monitors` receives the per-call monitor ids.
+// twice), without the windows of this process and of the page's browser (PAGE_PROCESS_ID);
+// `monitors` receives the per-call monitor ids.
 std::vector<WindowInfo> list_windows(const std::vector<Monitor>& current, MonitorIds& monitors);
 // The listing with its own enum_monitors.
 std::vector<WindowInfo> list_windows();
