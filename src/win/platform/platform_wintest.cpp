@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "desktop/window_rules.hpp"
 #include "win/base/owners.hpp"
 #include "win/base/text.hpp"
 #include "win/platform/autostart.hpp"
@@ -224,6 +225,38 @@ TEST_F(ProgramTest, ClosingThePageWithTheQuitActionEndsWithCodeZero) {
   page->ws.close(websocket::close_code::normal);
   page.reset();
   EXPECT_EQ(exit_code(program), std::optional<DWORD>(0));
+}
+
+TEST_F(ProgramTest, AStartAfterThePageConnectedAndClosedShowsItAgainAtOnce) {
+  HANDLE program = start(L"");
+  ASSERT_TRUE(wait_for([&] { return !pages().empty(); }));
+  auto page = open_page(pages()[0]);
+  page->ws.close(websocket::close_code::normal);
+  page.reset();
+  // Past the close's grace, well within the guard that keeps a browser still starting from
+  // being started twice: the page connected, so that guard is lifted.
+  ASSERT_EQ(WaitForSingleObject(program, 2500), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_EQ(exit_code(start(L"")), std::optional<DWORD>(0));
+  EXPECT_TRUE(wait_for([&] { return pages().size() == 2; }, 5s)) << pages().size();
+}
+
+TEST_F(ProgramTest, ThePageWindowStartsItsBrowserOnceWhileItConnectsAndNamesItsProcess) {
+  SetEnvironmentVariableW(L"CORVELLA_SHOW_PAGE_WITH", wine_path(PAGE_PROBE_EXE).c_str());
+  SetEnvironmentVariableW(L"CORVELLA_PAGE_PROBE_FILE", probe_file_.wstring().c_str());
+  PageWindow window(L"");
+  ASSERT_TRUE(window.show("http://127.0.0.1:1/#t", false).ok());
+  const DWORD first = window.process_id();
+  EXPECT_NE(first, 0u);
+  EXPECT_EQ(PAGE_PROCESS_ID.load(), first);
+  // Not connected yet: a second show does not start a second browser.
+  ASSERT_TRUE(window.show("http://127.0.0.1:1/#t", false).ok());
+  EXPECT_EQ(window.process_id(), first);
+  window.page_connected();
+  ASSERT_TRUE(window.show("http://127.0.0.1:1/#t", false).ok());
+  EXPECT_NE(window.process_id(), first);
+  EXPECT_EQ(PAGE_PROCESS_ID.load(), window.process_id());
+  EXPECT_TRUE(wait_for([&] { return pages().size() == 2; }));
+  PAGE_PROCESS_ID = 0;
 }
 
 TEST(Autostart, WritesReadsAndRemovesTheRunValue) {
