@@ -8,6 +8,25 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+bool is_high(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool is_low(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+char32_t decode_utf8(std::string_view s, std::size_t& i) {
+  const Utf8Char c = decode_utf8_char(s, i);
+  i += c.length;
+  return c.code_point;
+}
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+char ascii_lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+}  // namespace
+
 void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -26,17 +45,10 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
-bool is_high(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-// Decodes one UTF-8 character at `i`, advancing it; invalid input gives U+FFFD and advances
-// past the maximal subpart (the bytes that could start a valid sequence).
-char32_t decode_utf8(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
+Utf8Char decode_utf8_char(std::string_view s, std::size_t at) {
+  const auto b0 = static_cast<unsigned char>(s[at]);
+  if (b0 < 0x80) return {b0, 1, true};
+  constexpr Utf8Char kInvalidByte{kReplacement, 1, false};
   int len;
   char32_t c;
   unsigned char lo = 0x80, hi = 0xBF;
@@ -46,39 +58,37 @@ char32_t decode_utf8(std::string_view s, std::size_t& i) {
   } else if (b0 >= 0xE0 && b0 <= 0xEF) {
     len = 3;
     c = b0 & 0x0F;
-    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xE0) lo = 0xA0;  // no overlong forms
     if (b0 == 0xED) hi = 0x9F;  // no surrogates
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
     len = 4;
     c = b0 & 0x07;
     if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
+    if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
   } else {
-    ++i;
-    return kReplacement;
+    return kInvalidByte;
   }
-  ++i;
+  std::size_t i = at + 1;
   for (int k = 1; k < len; ++k) {
-    if (i >= s.size()) return kReplacement;
+    if (i >= s.size()) return {kReplacement, i - at, false};
     const auto b = static_cast<unsigned char>(s[i]);
-    if (b < lo || b > hi) return kReplacement;
+    if (b < lo || b > hi) return {kReplacement, i - at, false};
     lo = 0x80;
     hi = 0xBF;
     c = (c << 6) | (b & 0x3F);
     ++i;
   }
-  return c;
+  return {c, i - at, true};
 }
 
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
+bool is_valid_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Char c = decode_utf8_char(text, i);
+    if (!c.valid) return false;
+    i += c.length;
+  }
+  return true;
 }
-
-char ascii_lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-}  // namespace
 
 std::string utf16_to_utf8(std::u16string_view units) {
   std::string out;

@@ -83,6 +83,62 @@ TEST(Utf8ToUtf16, InvalidBytesBecomeOneReplacementEach) {
   }
 }
 
+TEST(DecodeUtf8Char, ValidAndInvalidSequences) {
+  struct Case {
+    std::string_view name;
+    std::string text;
+    std::size_t at;
+    char32_t code_point;
+    std::size_t length;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"Ascii", "a", 0, U'a', 1, true},
+      {"TwoBytesInsideText", "x\xc3\xa9y", 1, 0xE9, 2, true},
+      {"ThreeBytes", "\xe2\x82\xac", 0, 0x20AC, 3, true},
+      {"FourBytesAtMaximum", "\xf4\x8f\xbf\xbf", 0, 0x10FFFF, 4, true},
+      {"StrayContinuation", "\x80", 0, 0xFFFD, 1, false},
+      {"OverlongLeadC0", "\xc0\xaf", 0, 0xFFFD, 1, false},
+      {"OverlongThreeByteStopsAtLead", "\xe0\x80\x80", 0, 0xFFFD, 1, false},
+      {"EncodedSurrogate", "\xed\xa0\x80", 0, 0xFFFD, 1, false},
+      {"AboveMaximum", "\xf4\x90\x80\x80", 0, 0xFFFD, 1, false},
+      {"LeadF5", "\xf5\x80\x80\x80", 0, 0xFFFD, 1, false},
+      {"CutKeepsMaximalSubpart", "\xf0\x9f\x98", 0, 0xFFFD, 3, false},
+      {"BadThirdByteKeepsTwo",
+       "\xe2\x82"
+       "a",
+       0, 0xFFFD, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Utf8Char got = decode_utf8_char(c.text, c.at);
+    EXPECT_EQ(got.code_point, c.code_point);
+    EXPECT_EQ(got.length, c.length);
+    EXPECT_EQ(got.valid, c.valid);
+    // Each text is valid exactly when its one decoded character is.
+    EXPECT_EQ(is_valid_utf8(c.text), c.valid);
+  }
+  EXPECT_TRUE(is_valid_utf8(""));
+}
+
+TEST(AppendUtf8, EncodesEachLengthBoundaryAndDecodesBack) {
+  for (char32_t c : {U'\0', char32_t(0x7F), char32_t(0x80), char32_t(0x7FF), char32_t(0x800),
+                     char32_t(0xFFFF), char32_t(0x10000), char32_t(0x10FFFF)}) {
+    SCOPED_TRACE(static_cast<unsigned>(c));
+    std::string out = "<";
+    append_utf8(out, c);
+    const std::size_t expected = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+    ASSERT_EQ(out.size(), 1 + expected);
+    const Utf8Char back = decode_utf8_char(out, 1);
+    EXPECT_TRUE(back.valid);
+    EXPECT_EQ(back.code_point, c);
+    EXPECT_EQ(back.length, expected);
+  }
+  std::string euro;
+  append_utf8(euro, 0x20AC);
+  EXPECT_EQ(euro, "\xe2\x82\xac");
+}
+
 TEST(TrimWhiteSpace, Cases) {
   struct Case {
     std::string_view name;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/text.hpp"
 #include "model/json_writer.hpp"
 
 namespace corvella {
@@ -275,59 +276,6 @@ Number number_of(const JsonValue& v) {
     n.f = v.as_double();
   }
   return n;
-}
-
-bool valid_utf8(const unsigned char* s, std::size_t n) {
-  std::size_t i = 0;
-  while (i < n) {
-    const unsigned char c = s[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    std::uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (n - i < len) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-        (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-      return false;
-    i += len;
-  }
-  return true;
-}
-
-void push_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 // The first failure of a reading. Messages that belong to a place in the text get their
@@ -946,7 +894,7 @@ class Stream {
     if (!hex4(n)) return false;
     if (n >= 0xDC00 && n <= 0xDFFF) return syntax("lone leading surrogate in hex escape");
     if (n < 0xD800 || n > 0xDBFF) {
-      push_utf8(out, n);
+      append_utf8(out, n);
       return true;
     }
     for (char want : {'\\', 'u'}) {
@@ -957,7 +905,7 @@ class Stream {
     std::uint32_t n2;
     if (!hex4(n2)) return false;
     if (n2 < 0xDC00 || n2 > 0xDFFF) return syntax("lone leading surrogate in hex escape");
-    push_utf8(out, (((n - 0xD800) << 10) | (n2 - 0xDC00)) + 0x10000);
+    append_utf8(out, (((n - 0xD800) << 10) | (n2 - 0xDC00)) + 0x10000);
     return true;
   }
 
@@ -978,8 +926,7 @@ class Stream {
       if (c == '"') {
         out.append(reinterpret_cast<const char*>(p_ + start), i_ - start);
         ++i_;
-        if (!ascii && !valid_utf8(reinterpret_cast<const unsigned char*>(out.data()), out.size()))
-          return syntax("invalid unicode code point");
+        if (!ascii && !is_valid_utf8(out)) return syntax("invalid unicode code point");
         return true;
       }
       if (c == '\\') {

@@ -1,5 +1,7 @@
 #include "wsl/strings.hpp"
 
+#include "base/text.hpp"
+
 namespace corvella::text {
 namespace {
 
@@ -9,31 +11,13 @@ bool is_white_space(std::uint32_t c) {
          c == 0x3000;
 }
 
-// Decodes one well-formed UTF-8 character at `at`; length 0 for an invalid sequence.
+// The length of the well-formed UTF-8 character at `at` (its code point in `cp`); 0 for an
+// invalid sequence, whose bytes the callers then take one at a time.
 std::size_t decode(std::string_view s, std::size_t at, std::uint32_t& cp) {
-  auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char c = b(at);
-  std::size_t n = c < 0x80                 ? 1
-                  : c >= 0xC2 && c <= 0xDF ? 2
-                  : c >= 0xE0 && c <= 0xEF ? 3
-                  : c >= 0xF0 && c <= 0xF4 ? 4
-                                           : 0;
-  if (n == 0 || at + n > s.size()) return 0;
-  if (n == 1) {
-    cp = c;
-    return 1;
-  }
-  cp = c & (0xFF >> (n + 1));
-  for (std::size_t i = 1; i < n; ++i) {
-    unsigned char t = b(at + i);
-    if ((t & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (t & 0x3F);
-  }
-  // Overlong forms, surrogates and values above U+10FFFF are not UTF-8.
-  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF))
-    return 0;
-  return n;
+  const Utf8Char c = decode_utf8_char(s, at);
+  if (!c.valid) return 0;
+  cp = c.code_point;
+  return c.length;
 }
 
 }  // namespace
