@@ -34,6 +34,8 @@ Utf8Char decode_utf8_char(std::string_view text, std::size_t at);
 // Whether every byte of `text` belongs to a valid UTF-8 character.
 bool is_valid_utf8(std::string_view text);
 
+// Whether `c` is a Unicode White_Space character (the list below).
+bool is_white_space(char32_t c);
 // Removes Unicode White_Space characters (U+0009..U+000D, U+0020, U+0085, U+00A0, U+1680,
 // U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000) at both ends.
 std::string_view trim_white_space(std::string_view text);

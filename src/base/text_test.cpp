@@ -139,6 +139,19 @@ TEST(AppendUtf8, EncodesEachLengthBoundaryAndDecodesBack) {
   EXPECT_EQ(euro, "\xe2\x82\xac");
 }
 
+TEST(IsWhiteSpace, EdgesOfTheRanges) {
+  for (char32_t c : {0x09, 0x0D, 0x20, 0x85, 0xA0, 0x1680, 0x2000, 0x200A, 0x2028, 0x2029, 0x202F,
+                     0x205F, 0x3000}) {
+    SCOPED_TRACE(static_cast<unsigned>(c));
+    EXPECT_TRUE(is_white_space(c));
+  }
+  // Zero-width space, the Mongolian vowel separator and the byte order mark are not White_Space.
+  for (char32_t c : {0x08, 0x0E, 0x1F, 0x84, 0x180E, 0x200B, 0x2027, 0x2030, 0xFEFF, 0xFFFD}) {
+    SCOPED_TRACE(static_cast<unsigned>(c));
+    EXPECT_FALSE(is_white_space(c));
+  }
+}
+
 TEST(TrimWhiteSpace, Cases) {
   struct Case {
     std::string_view name;

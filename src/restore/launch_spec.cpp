@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "base/text.hpp"
 #include "capture/matching.hpp"
 #include "desktop/quote.hpp"
 #include "wsl/wsl.hpp"
@@ -16,56 +17,16 @@ namespace {
 // One code point of UTF-8 text at `i`, advancing `i`; a malformed sequence gives U+FFFD and
 // skips one byte, so every input has a defined encoding.
 char32_t next_code_point(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  auto cont = [&](std::size_t k) -> int {
-    if (i + k >= s.size()) return -1;
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    return (b & 0xC0) == 0x80 ? (b & 0x3F) : -1;
-  };
-  if (b0 < 0x80) {
-    i += 1;
-    return b0;
-  }
-  int len = 0;
-  char32_t cp = 0;
-  char32_t min = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    len = 2, cp = b0 & 0x1F, min = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    len = 3, cp = b0 & 0x0F, min = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    len = 4, cp = b0 & 0x07, min = 0x10000;
-  } else {
-    i += 1;
-    return 0xFFFD;
-  }
-  for (int k = 1; k < len; ++k) {
-    const int c = cont(static_cast<std::size_t>(k));
-    if (c < 0) {
-      i += 1;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | static_cast<char32_t>(c);
-  }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    i += 1;
-    return 0xFFFD;
-  }
-  i += static_cast<std::size_t>(len);
-  return cp;
-}
-
-bool is_unicode_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
+  const Utf8Char c = decode_utf8_char(s, i);
+  i += c.valid ? c.length : 1;
+  return c.code_point;
 }
 
 std::string_view trim_start(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     std::size_t next = i;
-    if (!is_unicode_space(next_code_point(s, next))) break;
+    if (!is_white_space(next_code_point(s, next))) break;
     i = next;
   }
   return s.substr(i);
@@ -77,7 +38,7 @@ std::string_view trim_end(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     const char32_t c = next_code_point(s, i);
-    if (!is_unicode_space(c)) end = i;
+    if (!is_white_space(c)) end = i;
   }
   return s.substr(0, end);
 }
@@ -114,22 +75,6 @@ std::string utf16le_base64(std::string_view text) {
     out.push_back(n > 2 ? kAlphabet[v & 63] : '=');
   }
   return out;
-}
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string ascii_lowered(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = ascii_lower(c);
-  return out;
-}
-
-bool starts_with_ascii_ci(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (ascii_lower(s[i]) != prefix[i]) return false;
-  }
-  return true;
 }
 
 std::string_view shell_program(ShellKind shell) {
@@ -253,7 +198,7 @@ std::optional<LaunchSpec> launch_spec(const Item& item) {
 
 std::vector<LaunchSpec> browser_launch_specs(std::string_view browser,
                                              const std::vector<std::string>& urls) {
-  const std::string name = ascii_lowered(file_name(browser));
+  const std::string name = ascii_lower(file_name(browser));
   for (const BrowserFlag& b : kNewWindowBrowsers) {
     if (name != b.file) continue;
     std::string params(b.flag);

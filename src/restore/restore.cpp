@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/text.hpp"
 #include "capture/matching.hpp"
 #include "restore/launch_spec.hpp"
 
@@ -18,16 +19,6 @@ namespace corvella {
 namespace {
 
 using HandleSet = std::unordered_set<WindowHandle>;
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
 
 bool contains(std::string_view haystack, std::string_view needle) {
   return haystack.find(needle) != std::string_view::npos;
@@ -42,7 +33,7 @@ constexpr std::array<std::string_view, 9> kNeverClose = {
 bool never_close(std::string_view exe) {
   const std::string_view name = file_name(exe);
   return std::any_of(kNeverClose.begin(), kNeverClose.end(),
-                     [&](std::string_view n) { return iequals(n, name); });
+                     [&](std::string_view n) { return equals_ascii_ci(n, name); });
 }
 
 struct WorkingItem {
@@ -113,7 +104,7 @@ class Restore {
     if (!has_matchable_name(item)) return out;
     if (const auto* app = std::get_if<Item::App>(&item.kind)) {
       for (const WindowInfo* w : closable) {
-        if (iequals(w->exe, app->exe)) out.push_back(w->hwnd);
+        if (equals_ascii_ci(w->exe, app->exe)) out.push_back(w->hwnd);
       }
     } else if (const auto* file = std::get_if<Item::File>(&item.kind)) {
       const std::string_view name = file_name(file->path);
@@ -125,7 +116,7 @@ class Restore {
     } else if (const auto* folder = std::get_if<Item::Folder>(&item.kind)) {
       // A frame that shows several tabs is never closed for one of them.
       for (const ExplorerWindow& e : explorer) {
-        if (iequals(e.path, folder->path) && tabs.at(e.hwnd) == 1) out.push_back(e.hwnd);
+        if (equals_ascii_ci(e.path, folder->path) && tabs.at(e.hwnd) == 1) out.push_back(e.hwnd);
       }
     }
     return out;
@@ -136,7 +127,7 @@ class Restore {
     const std::vector<WindowInfo> windows = list_windows(desktop_, cache_);
     std::vector<const WindowInfo*> closable;
     for (const WindowInfo& w : windows) {
-      if (browser && iequals(w.exe, *browser)) continue;
+      if (browser && equals_ascii_ci(w.exe, *browser)) continue;
       if (never_close(w.exe)) continue;
       closable.push_back(&w);
     }

@@ -5,12 +5,6 @@
 namespace corvella::text {
 namespace {
 
-bool is_white_space(std::uint32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
 // The length of the well-formed UTF-8 character at `at` (its code point in `cp`); 0 for an
 // invalid sequence, whose bytes the callers then take one at a time.
 std::size_t decode(std::string_view s, std::size_t at, std::uint32_t& cp) {
