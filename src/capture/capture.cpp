@@ -14,8 +14,6 @@
 namespace corvella {
 namespace {
 
-bool ascii_iequal(std::string_view a, std::string_view b) { return equals_ascii_ci(a, b); }
-
 const Monitor* choose_monitor(const std::vector<Monitor>& monitors, std::string_view id) {
   for (const Monitor& m : monitors)
     if (m.id == id) return &m;
@@ -91,7 +89,7 @@ class Capture {
       capture_store(w, *app_id, placement);
     } else if (w.class_name == "CabinetWClass") {
       capture_folders(w, placement);
-    } else if (ascii_iequal(file_name(w.exe), kTerminalExe)) {
+    } else if (equals_ascii_ci(file_name(w.exe), kTerminalExe)) {
       capture_terminal(w, windows, placement);
     } else if (auto shell = console_shell(w, processes_)) {
       capture_console(w, *shell, placement);
@@ -239,7 +237,7 @@ CaptureResult capture_desktop(Desktop& desktop, WslRunner& wsl) {
 bool is_console_child(std::uint32_t parent_pid, const ProcessEntry& process) {
   if (process.parent_pid != parent_pid) return false;
   std::string_view name = file_name(process.exe);
-  return !ascii_iequal(name, "conhost.exe") && !ascii_iequal(name, "OpenConsole.exe");
+  return !equals_ascii_ci(name, "conhost.exe") && !equals_ascii_ci(name, "OpenConsole.exe");
 }
 
 ProbeResult<TerminalTab> probe_console(std::uint64_t created, std::uint32_t pid, ShellKind shell,

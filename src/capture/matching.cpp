@@ -7,8 +7,6 @@
 namespace corvella {
 namespace {
 
-bool ascii_iequal(std::string_view a, std::string_view b) { return equals_ascii_ci(a, b); }
-
 bool title_has(std::string_view title, std::string_view text) {
   return title.find(text) != std::string_view::npos;
 }
@@ -24,7 +22,7 @@ const ProcessEntry* find_process(const std::vector<ProcessEntry>& processes, std
 }
 
 bool is_terminal(const WindowInfo& window) {
-  return ascii_iequal(file_name(window.exe), kTerminalExe);
+  return equals_ascii_ci(file_name(window.exe), kTerminalExe);
 }
 
 std::optional<WindowHandle> match_console(const Item::Console& item,
@@ -67,10 +65,10 @@ std::string_view file_stem(std::string_view name) {
 
 std::optional<ShellKind> shell_kind(std::string_view image_path) {
   std::string_view name = file_name(image_path);
-  if (ascii_iequal(name, "cmd.exe")) return ShellKind::Cmd;
-  if (ascii_iequal(name, "powershell.exe")) return ShellKind::PowerShell;
-  if (ascii_iequal(name, "pwsh.exe")) return ShellKind::Pwsh;
-  if (ascii_iequal(name, "wsl.exe")) return ShellKind::Wsl;
+  if (equals_ascii_ci(name, "cmd.exe")) return ShellKind::Cmd;
+  if (equals_ascii_ci(name, "powershell.exe")) return ShellKind::PowerShell;
+  if (equals_ascii_ci(name, "pwsh.exe")) return ShellKind::Pwsh;
+  if (equals_ascii_ci(name, "wsl.exe")) return ShellKind::Wsl;
   return std::nullopt;
 }
 
@@ -96,7 +94,7 @@ bool console_matches(ShellKind shell, std::string_view cwd, const ProcessEntry& 
   auto kind = shell_kind(process.exe);
   if (!kind || *kind != shell) return false;
   auto dir = desktop.process_cwd(process.pid);
-  return dir.ok() && ascii_iequal(*dir, cwd);
+  return dir.ok() && equals_ascii_ci(*dir, cwd);
 }
 
 std::vector<ShellProcess> terminal_hosted_shells(const std::vector<WindowInfo>& windows,
@@ -118,8 +116,8 @@ std::vector<ShellProcess> terminal_hosted_shells(const std::vector<WindowInfo>& 
       hosting = p.session == own_session;
     } else {
       std::string_view name = file_name(parent->exe);
-      hosting = ascii_iequal(name, kTerminalExe) || ascii_iequal(name, "explorer.exe") ||
-                (!own_name.empty() && ascii_iequal(name, own_name));
+      hosting = equals_ascii_ci(name, kTerminalExe) || equals_ascii_ci(name, "explorer.exe") ||
+                (!own_name.empty() && equals_ascii_ci(name, own_name));
     }
     if (hosting) out.push_back({p, *kind});
   }
@@ -138,7 +136,7 @@ std::optional<WindowHandle> match_app_window(std::string_view exe,
                                              const ClaimedWindows& claimed) {
   if (exe.empty()) return std::nullopt;
   for (const WindowInfo& w : windows)
-    if (!claimed.all.contains(w.hwnd) && ascii_iequal(w.exe, exe) &&
+    if (!claimed.all.contains(w.hwnd) && equals_ascii_ci(w.exe, exe) &&
         title_passes(w.title, title_match))
       return w.hwnd;
   return std::nullopt;
@@ -149,7 +147,7 @@ bool match_store_window(const WindowInfo& window, std::string_view app_id,
   if (window.class_name != kStoreFrameClass || !title_passes(window.title, title_match))
     return false;
   auto id = desktop.window_app_id(window.hwnd);
-  return id && ascii_iequal(*id, app_id);
+  return id && equals_ascii_ci(*id, app_id);
 }
 
 std::optional<WindowHandle> match_existing_window(const Item& item,
@@ -172,7 +170,7 @@ std::optional<WindowHandle> match_existing_window(const Item& item,
   if (const auto* folder = std::get_if<Item::Folder>(&item.kind)) {
     std::optional<WindowHandle> first;
     for (const ExplorerWindow& e : list_explorer_windows(desktop, cache)) {
-      if (!ascii_iequal(e.path, folder->path)) continue;
+      if (!equals_ascii_ci(e.path, folder->path)) continue;
       if (!claimed.all.contains(e.hwnd)) return e.hwnd;
       if (!first) first = e.hwnd;
     }
@@ -198,7 +196,7 @@ bool match_new_window(const Item& item, const WindowInfo& window,
   switch (item.type()) {
     case ItemKind::App: {
       const auto& app = std::get<Item::App>(item.kind);
-      return !app.exe.empty() && ascii_iequal(window.exe, app.exe) &&
+      return !app.exe.empty() && equals_ascii_ci(window.exe, app.exe) &&
              title_passes(window.title, app.title_match);
     }
     case ItemKind::File: {
@@ -206,11 +204,11 @@ bool match_new_window(const Item& item, const WindowInfo& window,
       return !stem.empty() && title_has(window.title, stem);
     }
     case ItemKind::Url:
-      return browser && !browser->empty() && ascii_iequal(window.exe, *browser);
+      return browser && !browser->empty() && equals_ascii_ci(window.exe, *browser);
     case ItemKind::Folder: {
       const auto& folder = std::get<Item::Folder>(item.kind);
       for (const ExplorerWindow& e : list_explorer_windows(desktop, cache))
-        if (e.hwnd == window.hwnd && ascii_iequal(e.path, folder.path)) return true;
+        if (e.hwnd == window.hwnd && equals_ascii_ci(e.path, folder.path)) return true;
       return false;
     }
     case ItemKind::Console: {

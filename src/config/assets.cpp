@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/text.hpp"
+
 namespace corvella::config {
 
 const Asset* StaticAssetTable::find(std::string_view path) const {
@@ -54,12 +56,6 @@ std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
-bool iequal(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
 // q=0, q=0.0, q=0.000 refuse; anything else (or no q) accepts.
 bool q_is_zero(std::string_view params) {
   while (!params.empty()) {
@@ -86,7 +82,7 @@ bool accepts_encoding(std::string_view header, std::string_view encoding) {
     auto semi = item.find(';');
     std::string_view coding = trim(item.substr(0, semi));
     std::string_view params = semi == std::string_view::npos ? "" : item.substr(semi + 1);
-    if (iequal(coding, encoding)) return !q_is_zero(params);
+    if (equals_ascii_ci(coding, encoding)) return !q_is_zero(params);
     if (coding == "*") star = !q_is_zero(params);
   }
   return star.value_or(false);
