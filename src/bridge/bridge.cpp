@@ -171,7 +171,12 @@ class Server final : public Bridge {
  private:
   void accept() {
     acceptor_.async_accept([this](beast::error_code ec, tcp::socket socket) {
-      if (!ec) std::make_shared<HttpSession>(std::move(socket), *this)->read();
+      if (!ec) {
+        // Answers are written whole: without this, a large one waits out Nagle's delay
+        // against the page's delayed acknowledgement (some 40 ms a call).
+        socket.set_option(tcp::no_delay(true), ec);
+        std::make_shared<HttpSession>(std::move(socket), *this)->read();
+      }
       if (acceptor_.is_open()) accept();
     });
   }

@@ -9,6 +9,12 @@
 #include <mutex>
 #include <thread>
 
+#ifndef _WIN32
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 #include "bridge/message.hpp"
 #include "runtime/beast.hpp"
 
@@ -175,6 +181,37 @@ TEST_F(BridgeTest, ACallIsDeliveredOnTheMainThreadAndAnswered) {
   c->send(R"({"id":4,"invoke":"nope","args":{}})");
   EXPECT_EQ(c->read(), R"({"id":4,"err":"Command nope not found"})");
 }
+
+#ifndef _WIN32
+// The program's end of a loopback connection, found among this process's descriptors by its
+// two ports; -1 when there is none.
+int accepted_socket(std::uint16_t server_port, std::uint16_t client_port) {
+  for (int fd = 0; fd < 4096; ++fd) {
+    sockaddr_in local{}, peer{};
+    socklen_t n = sizeof(local), m = sizeof(peer);
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0 ||
+        local.sin_family != AF_INET ||
+        getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &m) != 0) {
+      continue;
+    }
+    if (ntohs(local.sin_port) == server_port && ntohs(peer.sin_port) == client_port) return fd;
+  }
+  return -1;
+}
+
+// A large answer is written at once instead of waiting out Nagle's delay.
+TEST_F(BridgeTest, AcceptedSocketsSendWithoutDelay) {
+  auto c = connect(origin());
+  c->send(R"({"id":1,"invoke":"echo","args":{}})");
+  ASSERT_EQ(c->read(), R"({"id":1,"ok":{}})");
+  const int fd = accepted_socket(bridge_->port(), c->ws.next_layer().local_endpoint().port());
+  ASSERT_GE(fd, 0);
+  int on = 0;
+  socklen_t size = sizeof(on);
+  ASSERT_EQ(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &size), 0);
+  EXPECT_NE(on, 0);
+}
+#endif
 
 TEST_F(BridgeTest, UnreadableMessagesAreAnsweredWithAnError) {
   struct Case {
