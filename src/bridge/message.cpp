@@ -12,20 +12,31 @@ namespace {
 
 // A parsed JSON value with the bounds of its text. Nodes below a value that is only
 // checked (the call's "args", which is handed on as text) are not kept.
+//
+// The model's JSON reader (model/json_value.hpp) is not used: it keeps no text bounds, and the
+// bridge hands "args" on as the page wrote it, not as a value written again.
+struct Member;
 struct Node {
   enum class Type { Null, Bool, Number, String, Array, Object } type = Type::Null;
   bool boolean = false;
   std::string string;
   std::vector<Node> items;
-  std::vector<std::pair<std::string, Node>> members;
+  std::vector<Member> members;  // in the order of the text
   std::size_t begin = 0, end = 0;
 
-  const Node* member(std::string_view key) const {
-    for (const auto& [k, v] : members)
-      if (k == key) return &v;
-    return nullptr;
-  }
+  const Node* member(std::string_view key) const;
 };
+
+struct Member {
+  std::string key;
+  Node value;
+};
+
+const Node* Node::member(std::string_view key) const {
+  for (const Member& m : members)
+    if (m.key == key) return &m.value;
+  return nullptr;
+}
 
 // A strict RFC 8259 reader. Nesting is bounded so that a deep message cannot exhaust the
 // socket thread's stack.
@@ -90,7 +101,7 @@ class Reader {
       Node child;
       const bool keep_child = keep && (keep_member == nullptr || keep_member(key));
       if (!value(child, depth + 1, keep_child, nullptr)) return false;
-      if (keep) out.members.emplace_back(std::move(key), std::move(child));
+      if (keep) out.members.push_back(Member{std::move(key), std::move(child)});
       ws();
       if (eat(',')) continue;
       return eat('}');
