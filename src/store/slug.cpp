@@ -1,8 +1,7 @@
 #include <algorithm>
 
-#include "base/text.hpp"
+#include "base/unicode.hpp"
 #include "store/store.hpp"
-#include "store/unicode_tables.hpp"
 
 namespace corvella {
 namespace {
@@ -32,32 +31,6 @@ char32_t next_code_point(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-bool is_letter_or_digit(char32_t cp) {
-  if (cp < 0x80)
-    return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9');
-  const auto* end = std::end(unicode::kLetterOrDigit);
-  const auto* r = std::upper_bound(std::begin(unicode::kLetterOrDigit), end, cp,
-                                   [](char32_t v, const unicode::Range& x) { return v < x.first; });
-  return r != std::begin(unicode::kLetterOrDigit) && cp <= (r - 1)->last;
-}
-
-void append_lower(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp >= 'A' && cp <= 'Z' ? cp + 32 : cp));
-    return;
-  }
-  const auto* end = std::end(unicode::kLowercase);
-  const auto* m =
-      std::lower_bound(std::begin(unicode::kLowercase), end, cp,
-                       [](const unicode::Mapping& x, char32_t v) { return x.from < v; });
-  if (m == end || m->from != cp) {
-    append_utf8(out, cp);
-    return;
-  }
-  for (char32_t to : m->to)
-    if (to) append_utf8(out, to);
-}
-
 }  // namespace
 
 std::string slugify(std::string_view name) {
@@ -66,7 +39,7 @@ std::string slugify(std::string_view name) {
   for (std::size_t i = 0; i < name.size();) {
     const char32_t cp = next_code_point(name, i);
     if (is_letter_or_digit(cp)) {
-      append_lower(out, cp);
+      append_lower_case(out, cp);
     } else if (!out.empty() && out.back() != '-') {
       out.push_back('-');
     }

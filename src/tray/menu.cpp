@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "base/text.hpp"
-#include "tray/unicode_tables.hpp"
+#include "base/unicode.hpp"
 
 namespace corvella::tray {
 
@@ -31,21 +31,6 @@ char32_t next_code_point(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-const unicode::Mapping* lower_mapping(char32_t cp) {
-  const auto* end = std::end(unicode::kLowercase);
-  const auto* m =
-      std::lower_bound(std::begin(unicode::kLowercase), end, cp,
-                       [](const unicode::Mapping& x, char32_t v) { return x.from < v; });
-  return m != end && m->from == cp ? m : nullptr;
-}
-
-bool is_letter(char32_t cp) {
-  const auto* end = std::end(unicode::kLetterOrDigit);
-  const auto* r = std::upper_bound(std::begin(unicode::kLetterOrDigit), end, cp,
-                                   [](char32_t v, const unicode::Range& x) { return v < x.first; });
-  return r != std::begin(unicode::kLetterOrDigit) && cp <= (r - 1)->last;
-}
-
 constexpr char32_t kCapitalSigma = 0x3A3;
 
 }  // namespace
@@ -57,23 +42,14 @@ std::string unicode_lower(std::string_view s) {
   out.reserve(s.size());
   for (std::size_t k = 0; k < cps.size(); ++k) {
     const char32_t cp = cps[k];
-    if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp >= 'A' && cp <= 'Z' ? cp + 32 : cp));
-      continue;
-    }
     if (cp == kCapitalSigma) {
       // Final sigma: a capital sigma that ends a word lower-cases to ς, elsewhere to σ.
-      const bool after_letter = k > 0 && is_letter(cps[k - 1]);
-      const bool before_letter = k + 1 < cps.size() && is_letter(cps[k + 1]);
+      const bool after_letter = k > 0 && is_letter_or_digit(cps[k - 1]);
+      const bool before_letter = k + 1 < cps.size() && is_letter_or_digit(cps[k + 1]);
       append_utf8(out, after_letter && !before_letter ? 0x3C2 : 0x3C3);
       continue;
     }
-    if (const auto* m = lower_mapping(cp)) {
-      for (char32_t to : m->to)
-        if (to) append_utf8(out, to);
-    } else {
-      append_utf8(out, cp);
-    }
+    append_lower_case(out, cp);
   }
   return out;
 }

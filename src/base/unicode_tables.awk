@@ -1,4 +1,5 @@
-# Generates the Unicode tables of the workspace id slug from Debian's unicode-data files:
+# Generates the Unicode tables of base/unicode.cpp (the id slug, the tray menu order) from
+# Debian's unicode-data files:
 #   awk -f unicode_tables.awk UnicodeData.txt DerivedCoreProperties.txt SpecialCasing.txt
 # kLetterOrDigit: ranges of code points that are Alphabetic or of category Nd, Nl or No.
 # kLowercase: the full lower-case mapping of every code point whose mapping is not itself
