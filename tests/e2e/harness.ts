@@ -1,7 +1,7 @@
 // The real program under Wine on a virtual display of its own, its page in Debian's
 // Chromium, and a Windows-side view of the desktop (e2e_windows.exe) to check where the
 // windows really went.
-import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
+import { spawn, spawnSync, type ChildProcess, type SpawnSyncOptions } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -31,6 +31,14 @@ export async function until<T>(what: string, check: () => T | Promise<T>, timeou
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}${last ? `: ${last}` : ''}`);
     await new Promise((r) => setTimeout(r, 50));
   }
+}
+
+/**
+ * Runs a short helper program (Wine's, X's or ours) to its end, but never for long: a Wine
+ * program that hangs must fail the step that waits on it, not freeze the whole run.
+ */
+function run(command: string, args: string[], options: SpawnSyncOptions = {}, timeoutMs = 10000) {
+  return spawnSync(command, args, { timeout: timeoutMs, killSignal: 'SIGKILL', ...options });
 }
 
 function freeDisplay(from: number): number {
@@ -67,11 +75,11 @@ export async function startWineDesktop(name: string): Promise<WineDesktop> {
   const display = `:${n}`;
   const prefixEarly = join(build, 'e2e-wine', name);
   const cleanup = () => {
-    spawnSync('wineserver', ['-k'], { env: { ...process.env, WINEPREFIX: prefixEarly }, stdio: 'ignore' });
+    run('wineserver', ['-k'], { env: { ...process.env, WINEPREFIX: prefixEarly }, stdio: 'ignore' });
     xvfb.kill();
   };
   cleanups.add(cleanup);
-  await until('Xvfb', () => spawnSync('xdpyinfo', ['-display', display], { stdio: 'ignore' }).status === 0);
+  await until('Xvfb', () => run('xdpyinfo', ['-display', display], { stdio: 'ignore' }).status === 0);
   const prefix = join(build, 'e2e-wine', name);
   mkdirSync(join(build, 'e2e-wine'), { recursive: true });
   const env: NodeJS.ProcessEnv = {
@@ -82,8 +90,8 @@ export async function startWineDesktop(name: string): Promise<WineDesktop> {
     WINEDLLOVERRIDES: 'mscoree,mshtml=',
   };
   if (!existsSync(join(prefix, 'system.reg'))) {
-    spawnSync('wineboot', ['-i'], { env, stdio: 'ignore' });
-    spawnSync('wineserver', ['-w'], { env, stdio: 'ignore' });
+    run('wineboot', ['-i'], { env, stdio: 'ignore' }, 120000);
+    run('wineserver', ['-w'], { env, stdio: 'ignore' }, 60000);
   }
   const user = process.env.USER ?? (process.getuid?.() === 0 ? 'root' : 'user');
   const appData = join(prefix, 'drive_c/users', user, 'AppData/Roaming');
@@ -184,17 +192,17 @@ export interface WinWindow {
 
 /** The visible top-level windows as Windows sees them, topmost first. */
 export function listWindows(desktop: WineDesktop): WinWindow[] {
-  const r = spawnSync('wine', [join(winapps, 'e2e_windows.exe'), 'list'], { env: desktop.env, encoding: 'utf8' });
+  const r = run('wine', [join(winapps, 'e2e_windows.exe'), 'list'], { env: desktop.env, encoding: 'utf8' });
   return r.stdout.split('\n').filter((l) => l.startsWith('{')).map((l) => JSON.parse(l));
 }
 
 export function winCommand(desktop: WineDesktop, ...args: string[]): void {
-  spawnSync('wine', [join(winapps, 'e2e_windows.exe'), ...args], { env: desktop.env, stdio: 'ignore' });
+  run('wine', [join(winapps, 'e2e_windows.exe'), ...args], { env: desktop.env, stdio: 'ignore' });
 }
 
 /** The foreground window's handle as Windows sees it. */
 export function foregroundWindow(desktop: WineDesktop): number {
-  const r = spawnSync('wine', [join(winapps, 'e2e_windows.exe'), 'foreground'], { env: desktop.env, encoding: 'utf8' });
+  const r = run('wine', [join(winapps, 'e2e_windows.exe'), 'foreground'], { env: desktop.env, encoding: 'utf8' });
   return Number(r.stdout.trim());
 }
 
@@ -229,7 +237,7 @@ export function waitForWindows(desktop: WineDesktop, titles: string[], timeoutMs
 
 /** The notification-area icon windows of Wine on this display (its standalone tray). */
 export function trayIcons(desktop: WineDesktop): string[] {
-  const r = spawnSync('xdotool', ['search', '--name', '^Wine System Tray$'], { env: desktop.env, encoding: 'utf8' });
+  const r = run('xdotool', ['search', '--name', '^Wine System Tray$'], { env: desktop.env, encoding: 'utf8' });
   return r.stdout.split('\n').filter(Boolean);
 }
 
@@ -241,5 +249,5 @@ export async function openTrayMenu(desktop: WineDesktop): Promise<void> {
 }
 
 export function xdotool(desktop: WineDesktop, ...args: string[]): string {
-  return spawnSync('xdotool', args, { env: desktop.env, encoding: 'utf8' }).stdout;
+  return run('xdotool', args, { env: desktop.env, encoding: 'utf8' }).stdout;
 }
