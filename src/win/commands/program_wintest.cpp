@@ -344,6 +344,9 @@ std::vector<DWORD> processes_named(const wchar_t* name) {
 TEST_F(ProgramCommands, LaunchStartsAndPlacesAProgramThatCaptureThenFinds) {
   HANDLE program = start(L"--hidden");
   ASSERT_NE(program, nullptr);
+  // The second start must find the first one's show event, or it becomes the instance itself.
+  for (int waited = 0; !show_event_exists() && waited < 20000; waited += 50) Sleep(50);
+  ASSERT_TRUE(show_event_exists());
   // --hidden shows no page: open it as a second start would, through the show event.
   HANDLE second = start(L"");
   ASSERT_NE(second, nullptr);
