@@ -1,12 +1,13 @@
 /// <reference types="vitest/config" />
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
+import { glyphs } from './scripts/glyphs.ts';
 
 // The program packs dist/ into its asset table and refuses anything but four files:
 // index.html, one script module, one style sheet and the product mark. So: no public
 // folder, no inlined assets, no split chunks, no preload helper.
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), glyphs()],
   publicDir: false,
   build: {
     outDir: 'dist',

@@ -1,6 +1,7 @@
 // The program's build packs dist/ into its asset table and accepts exactly these four files.
 import { readdirSync, statSync, readFileSync } from 'node:fs';
 import { join, relative } from 'node:path';
+import { gzipSync } from 'node:zlib';
 
 const root = new URL('../dist/', import.meta.url).pathname;
 const files = [];
@@ -26,5 +27,17 @@ if (!ok) {
 const html = readFileSync(join(root, 'index.html'), 'utf8');
 if (/<script(?![^>]*\bsrc=)/.test(html) || /<style/.test(html)) {
   console.error('dist/index.html must hold no inline script or style');
+  process.exit(1);
+}
+
+// The script's size, decoded and gzip-compressed; the decoded size has a budget.
+// Most of it is React; glyphs come in only as the pairs the page draws (src/widgets/glyphSet.ts).
+const SCRIPT_BUDGET = 350_000;
+const script = files.find((f) => f.endsWith('.js'));
+const bytes = readFileSync(join(root, script));
+const kB = (n) => `${(n / 1000).toFixed(1)} kB`;
+console.log(`page script: ${kB(bytes.length)} decoded, ${kB(gzipSync(bytes, { level: 9 }).length)} gzip (budget ${kB(SCRIPT_BUDGET)} decoded)`);
+if (bytes.length > SCRIPT_BUDGET) {
+  console.error(`dist/${script} is over its budget of ${kB(SCRIPT_BUDGET)}: look for a dependency that came in whole`);
   process.exit(1);
 }

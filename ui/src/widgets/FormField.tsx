@@ -1,5 +1,5 @@
 import { createContext, useContext, useId, useState, type ReactNode } from 'react';
-import { WarningCircle } from '@phosphor-icons/react';
+import { Icon } from './Icon.tsx';
 
 /**
  * Set by a form after its first refused submit: from then on every field inside shows its
@@ -47,7 +47,7 @@ export function FormField({ label, error, hint, className, control }: FormFieldP
       })}
       {showError ? (
         <div className="field-message field-error" id={messageId}>
-          <WarningCircle size={14} aria-hidden="true" className="icon" />
+          <Icon role="error" size={14} />
           <span>{error}</span>
         </div>
       ) : hasHint ? (

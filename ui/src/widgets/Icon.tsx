@@ -1,126 +1,72 @@
 // The page's one icon component: a role names what the icon stands for, the table below
 // picks the glyph from the line-icon set. Screens ask for the regular weight unless they
-// need bold, fill or duotone (a current navigation entry, a set star, a toast).
-import type { Icon as PhosphorIcon, IconWeight } from '@phosphor-icons/react';
-import {
-  AppWindow,
-  ArrowClockwise,
-  ArrowsClockwise,
-  ArrowCounterClockwise,
-  ArrowDown,
-  ArrowsIn,
-  ArrowsOutCardinal,
-  ArrowUp,
-  CaretDown,
-  CaretRight,
-  CaretUp,
-  Camera,
-  Check,
-  CheckCircle,
-  CircleNotch,
-  Copy,
-  Crosshair,
-  Desktop,
-  DotsSixVertical,
-  DotsThree,
-  Eye,
-  EyeSlash,
-  FileText,
-  FloppyDisk,
-  FolderOpen,
-  FolderSimple,
-  Gear,
-  Globe,
-  Image,
-  Info,
-  MagnifyingGlassMinus,
-  MagnifyingGlassPlus,
-  Monitor,
-  PencilSimple,
-  Play,
-  Plus,
-  ShieldCheck,
-  Star,
-  Storefront,
-  Terminal,
-  TerminalWindow,
-  Trash,
-  Warning,
-  WarningCircle,
-  X,
-} from '@phosphor-icons/react';
+// need bold, fill or duotone (a current navigation entry, a set star, a toast); a weight
+// that glyphSet.ts does not list for the role's glyph is a type error.
+import { Glyph } from './Glyph.tsx';
+import type { GlyphName, GlyphWeight, WeightOf } from './glyphSet.ts';
 
 export const ICON_GLYPHS = {
   // item types
-  'type-app': AppWindow,
-  'type-file': FileText,
-  'type-url': Globe,
-  'type-folder': FolderOpen,
-  'type-console': Terminal,
-  'type-terminal': TerminalWindow,
-  'type-store': Storefront,
-  // navigation and shell
-  settings: Gear,
-  about: Info,
-  capture: Camera,
-  shield: ShieldCheck,
+  'type-app': 'AppWindow',
+  'type-file': 'FileText',
+  'type-url': 'Globe',
+  'type-folder': 'FolderOpen',
+  'type-console': 'Terminal',
+  'type-terminal': 'TerminalWindow',
+  'type-store': 'Storefront',
+  // navigation, shell and notes
+  settings: 'Gear',
+  about: 'Info',
+  capture: 'Camera',
+  shield: 'ShieldCheck',
+  'shield-warning': 'ShieldWarning',
+  store: 'Storefront',
   // feedback
-  success: CheckCircle,
-  error: WarningCircle,
-  warning: Warning,
-  spinner: CircleNotch,
-  check: Check,
+  success: 'CheckCircle',
+  error: 'WarningCircle',
+  warning: 'Warning',
+  spinner: 'CircleNotch',
   // actions
-  close: X,
-  more: DotsThree,
-  delete: Trash,
-  add: Plus,
-  refresh: ArrowClockwise,
-  undo: ArrowCounterClockwise,
-  launch: Play,
-  edit: PencilSimple,
-  save: FloppyDisk,
-  browse: FolderSimple,
-  copy: Copy,
-  star: Star,
-  include: Eye,
-  exclude: EyeSlash,
-  image: Image,
+  close: 'X',
+  more: 'DotsThree',
+  delete: 'Trash',
+  add: 'Plus',
+  launch: 'Play',
+  save: 'FloppyDisk',
+  open: 'FolderOpen',
+  star: 'Star',
+  'update-from-screen': 'ArrowsClockwise',
+  drag: 'DotsSixVertical',
+  up: 'ArrowUp',
+  down: 'ArrowDown',
+  'caret-right': 'CaretRight',
   // layout
-  monitor: Monitor,
-  display: Desktop,
-  move: ArrowsOutCardinal,
-  fit: ArrowsIn,
-  'update-from-screen': ArrowsClockwise,
-  focus: Crosshair,
-  'zoom-in': MagnifyingGlassPlus,
-  'zoom-out': MagnifyingGlassMinus,
-  drag: DotsSixVertical,
-  up: ArrowUp,
-  down: ArrowDown,
-  'caret-down': CaretDown,
-  'caret-up': CaretUp,
-  'caret-right': CaretRight,
-} satisfies Record<string, PhosphorIcon>;
+  monitor: 'Monitor',
+  fit: 'ArrowsIn',
+  'zoom-in': 'MagnifyingGlassPlus',
+  'zoom-out': 'MagnifyingGlassMinus',
+} as const satisfies Record<string, GlyphName>;
 
 export type IconRole = keyof typeof ICON_GLYPHS;
-export type { IconWeight };
+export type IconWeight = GlyphWeight;
+type RoleWeight<R extends IconRole> = WeightOf<(typeof ICON_GLYPHS)[R]>;
+/** Roles whose glyph is drawn in the regular weight, the default. */
+export type RegularIconRole = { [R in IconRole]: 'regular' extends RoleWeight<R> ? R : never }[IconRole];
 
-export interface IconProps {
-  role: IconRole;
+export type IconProps<R extends IconRole> = {
+  role: R;
   size?: number;
-  weight?: IconWeight;
   className?: string;
   /** Icons are decoration unless given a label. */
   label?: string;
-}
+} & ('regular' extends RoleWeight<R> ? { weight?: RoleWeight<R> } : { weight: RoleWeight<R> });
 
-export function Icon({ role, size = 16, weight = 'regular', className, label }: IconProps) {
-  const Glyph = ICON_GLYPHS[role];
+export function Icon<R extends IconRole>({ role, size = 16, weight, className, label }: IconProps<R>) {
   return (
     <Glyph
+      name={ICON_GLYPHS[role]}
+      weight={(weight ?? 'regular') as never}
       size={size}
-      weight={weight}
       className={className ? `icon ${className}` : 'icon'}
       aria-hidden={label ? undefined : true}
       aria-label={label}

@@ -1,11 +1,11 @@
 import { flushSync } from 'react-dom';
 import { useEffect, useId, useRef, useState, type ReactNode, type Ref } from 'react';
-import { Icon, type IconRole } from './Icon.tsx';
+import { Icon, type RegularIconRole } from './Icon.tsx';
 
 export interface MenuEntry {
   label: string;
   /** A role of the Icon widget, or a drawn node. */
-  icon?: IconRole | ReactNode;
+  icon?: RegularIconRole | ReactNode;
   onSelect: () => void;
   danger?: boolean;
   disabled?: boolean;
@@ -104,7 +104,7 @@ export function MenuButton({ trigger, entries, align = 'start', label }: MenuBut
                 entry.onSelect();
               }}
             >
-              {typeof entry.icon === 'string' ? <Icon role={entry.icon as IconRole} size={16} /> : entry.icon}
+              {typeof entry.icon === 'string' ? <Icon role={entry.icon as RegularIconRole} size={16} /> : entry.icon}
               <span>{entry.label}</span>
             </button>
           ))}

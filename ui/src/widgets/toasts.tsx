@@ -1,5 +1,5 @@
 import { createContext, useCallback, useContext, useRef, useState } from 'react';
-import { CheckCircle, WarningCircle, X } from '@phosphor-icons/react';
+import { Icon } from './Icon.tsx';
 
 export type ToastKind = 'success' | 'error';
 export interface Toast {
@@ -50,13 +50,13 @@ export function ToastStack({ toasts, onDismiss }: { toasts: Toast[]; onDismiss: 
       {toasts.map((t) => (
         <div key={t.id} className={`toast toast-${t.kind}${t.leaving ? ' toast-leaving' : ''}`} data-kind={t.kind}>
           {t.kind === 'success' ? (
-            <CheckCircle size={18} weight="fill" className="icon toast-icon" aria-hidden="true" />
+            <Icon role="success" size={18} weight="fill" className="toast-icon" />
           ) : (
-            <WarningCircle size={18} weight="fill" className="icon toast-icon" aria-hidden="true" />
+            <Icon role="error" size={18} weight="fill" className="toast-icon" />
           )}
           <span className="toast-text">{t.text}</span>
           <button type="button" className="icon-btn icon-btn-sm" aria-label="Dismiss" title="Dismiss" onClick={() => onDismiss(t.id)}>
-            <X size={14} aria-hidden="true" />
+            <Icon role="close" size={14} />
           </button>
         </div>
       ))}

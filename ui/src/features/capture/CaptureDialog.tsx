@@ -11,7 +11,6 @@
 //                     leaves the dialog open with its entries.
 //
 // Needs ServicesContext (item icons and program names).
-import { ShieldWarning, Storefront } from '@phosphor-icons/react';
 import { useEffect, useId, useRef, useState } from 'react';
 import type { CaptureDialogProps } from '../../app/viewProps.ts';
 import {
@@ -190,7 +189,7 @@ export function CaptureDialog({
               )}
               {result.needsAdmin && onRestartAsAdmin && (
                 <div className="capture-note admin-note">
-                  <ShieldWarning size={18} aria-hidden="true" />
+                  <Icon role="shield-warning" size={18} />
                   <span className="capture-note-text">
                     Some windows run as administrator, so Corvella could not read them.
                   </span>
@@ -201,7 +200,7 @@ export function CaptureDialog({
               )}
               {result.storeSkipped.length > 0 && (
                 <div className="capture-note store-note" role="note" aria-label="Store apps not captured">
-                  <Storefront size={18} aria-hidden="true" />
+                  <Icon role="store" size={18} />
                   <div className="capture-note-text">
                     {result.storeSkipped.map((app, i) => (
                       <div key={i} className="store-name">

@@ -1,7 +1,6 @@
 // WorkspaceCard: one workspace on the home view. The whole card opens the workspace (click,
 // or Enter while the card itself has the focus); the star and the actions row keep their
 // clicks and keys to themselves.
-import { ArrowsClockwise, FolderOpen, Play, Star } from '@phosphor-icons/react';
 import type { KeyboardEvent, MouseEvent } from 'react';
 import { countText } from '../../model/labels.ts';
 import { descriptionOf, isFavorite, type Workspace } from '../../model/records.ts';
@@ -68,7 +67,7 @@ export function WorkspaceCard(p: WorkspaceCardProps) {
             }}
             onKeyDown={keep}
           >
-            <Star size={18} weight={favourite ? 'fill' : 'regular'} aria-hidden="true" />
+            <Icon role="star" size={18} weight={favourite ? 'fill' : 'regular'} />
           </button>
         </div>
         <div className="card-icons">
@@ -91,7 +90,7 @@ export function WorkspaceCard(p: WorkspaceCardProps) {
             disabled={p.launching}
             onClick={p.onLaunch}
           >
-            {p.launching ? <Spinner /> : <Play size={16} weight="fill" aria-hidden="true" />}
+            {p.launching ? <Spinner /> : <Icon role="launch" size={16} weight="fill" />}
             <span>{p.launching ? 'Launching' : 'Launch'}</span>
           </button>
           <MenuButton
@@ -103,10 +102,10 @@ export function WorkspaceCard(p: WorkspaceCardProps) {
               </button>
             )}
             entries={[
-              { label: 'Open', icon: <FolderOpen size={16} aria-hidden="true" />, onSelect: p.onOpen },
+              { label: 'Open', icon: 'open', onSelect: p.onOpen },
               {
                 label: 'Update from screen',
-                icon: <ArrowsClockwise size={16} aria-hidden="true" />,
+                icon: 'update-from-screen',
                 onSelect: p.onUpdateFromScreen,
               },
               { label: 'Delete workspace', icon: 'delete', danger: true, onSelect: p.onDelete },

@@ -24,18 +24,9 @@
 // Root: `svg.preview` (`svg.preview.compact`); monitors are `g.monitor[data-monitor]`,
 // windows `g.window[data-window]`. The full variant's root has role img and the name
 // "Layout preview"; the compact one is hidden from assistive technology.
-import {
-  AppWindow,
-  File,
-  FolderOpen,
-  Globe,
-  Storefront,
-  Terminal,
-  TerminalWindow,
-  type Icon as PhosphorIcon,
-} from '@phosphor-icons/react';
 import { useId, type CSSProperties, type PointerEvent, type SVGProps } from 'react';
 import { windowHue } from '../../model/grouping.ts';
+import { itemTypeInfo } from '../../model/itemTypes.ts';
 import {
   clipId,
   clipIdBase,
@@ -47,7 +38,9 @@ import {
   windowFrame,
   type PreviewMetrics,
 } from '../../model/preview.ts';
-import type { Item, ItemType, Monitor } from '../../model/records.ts';
+import type { Item, Monitor } from '../../model/records.ts';
+import { Glyph } from '../../widgets/Glyph.tsx';
+import { ICON_GLYPHS } from '../../widgets/Icon.tsx';
 import { useDisplayLabels } from '../../widgets/useIconCache.ts';
 import { useItemPicture } from './useItemPicture.ts';
 import './preview.css';
@@ -66,16 +59,6 @@ export interface LayoutPreviewProps {
   svgProps?: SVGProps<SVGSVGElement>;
   labels?: readonly string[];
 }
-
-const TYPE_GLYPHS: Record<ItemType, PhosphorIcon> = {
-  app: AppWindow,
-  file: File,
-  url: Globe,
-  folder: FolderOpen,
-  console: Terminal,
-  terminal: TerminalWindow,
-  store: Storefront,
-};
 
 export function LayoutPreview(props: LayoutPreviewProps) {
   // Two components so that the compact thumbnail never asks the cache for names or icons.
@@ -188,7 +171,6 @@ function FullWindow(p: FullWindowProps) {
   const withHandle = p.onWindowPointerDown !== undefined && item.placement.state === 'normal';
   const c = windowContent(frame, metrics, p.label, p.hovered, withHandle);
   const picture = useItemPicture(item);
-  const Glyph = TYPE_GLYPHS[item.type];
   return (
     <g
       className={p.classes}
@@ -225,11 +207,12 @@ function FullWindow(p: FullWindowProps) {
           />
         ) : (
           <Glyph
+            name={ICON_GLYPHS[itemTypeInfo(item.type).icon]}
+            weight="bold"
             className="icon"
             x={c.icon.x}
             y={c.icon.y}
             size={c.icon.size}
-            weight="bold"
             aria-hidden="true"
           />
         )}

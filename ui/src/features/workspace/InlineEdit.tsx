@@ -1,5 +1,5 @@
 import { useEffect, useId, useRef, useState, type Ref } from 'react';
-import { WarningCircle } from '@phosphor-icons/react';
+import { Icon } from '../../widgets/Icon.tsx';
 
 export interface InlineEditProps {
   label: string;
@@ -90,7 +90,7 @@ export function InlineEdit({
       />
       {shown ? (
         <div className="field-message field-error" id={messageId}>
-          <WarningCircle size={14} aria-hidden="true" className="icon" />
+          <Icon role="error" size={14} />
           <span>{shown}</span>
         </div>
       ) : null}

@@ -1,5 +1,5 @@
-import { CaretRight, DotsSixVertical, WarningCircle } from '@phosphor-icons/react';
 import type { DragEvent, KeyboardEvent, Ref } from 'react';
+import { Icon } from '../../widgets/Icon.tsx';
 import { ItemEditor } from '../editor/ItemEditor.tsx';
 import type { Item, Monitor } from '../../model/records.ts';
 import { isIncluded } from '../../model/records.ts';
@@ -75,7 +75,7 @@ export function ItemRow(p: ItemRowProps) {
           }}
           onKeyDown={onHandleKey}
         >
-          <DotsSixVertical size={16} weight="bold" aria-hidden="true" />
+          <Icon role="drag" size={16} weight="bold" />
         </button>
         <button type="button" className="item-head" aria-expanded={p.open} onClick={p.onToggleOpen}>
           <ItemIcon
@@ -96,9 +96,9 @@ export function ItemRow(p: ItemRowProps) {
           ) : null}
           {item.placement.admin === true ? <span className="pill">Admin</span> : null}
           {bad ? (
-            <WarningCircle size={18} weight="fill" className="icon item-warning" role="img" aria-label="Needs attention" />
+            <Icon role="error" size={18} weight="fill" className="item-warning" label="Needs attention" />
           ) : null}
-          <CaretRight size={16} className="icon item-chevron" aria-hidden="true" />
+          <Icon role="caret-right" size={16} className="item-chevron" />
         </button>
         <input
           type="checkbox"

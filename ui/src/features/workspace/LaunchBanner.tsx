@@ -1,5 +1,5 @@
-import { CheckCircle, Warning, X } from '@phosphor-icons/react';
 import type { LaunchSummary } from '../../model/records.ts';
+import { Icon } from '../../widgets/Icon.tsx';
 import { launchBannerText } from '../../model/workspaceEdit.ts';
 
 export function LaunchBanner({ summary, onDismiss }: { summary: LaunchSummary; onDismiss: () => void }) {
@@ -7,9 +7,9 @@ export function LaunchBanner({ summary, onDismiss }: { summary: LaunchSummary; o
   return (
     <div className={`launch-banner banner-${text.kind}`} role="status">
       {text.kind === 'success' ? (
-        <CheckCircle size={20} weight="fill" className="icon banner-icon" aria-hidden="true" />
+        <Icon role="success" size={20} weight="fill" className="banner-icon" />
       ) : (
-        <Warning size={20} weight="fill" className="icon banner-icon" aria-hidden="true" />
+        <Icon role="warning" size={20} weight="fill" className="banner-icon" />
       )}
       <div className="banner-text">
         <div className="banner-title">{text.title}</div>
@@ -30,7 +30,7 @@ export function LaunchBanner({ summary, onDismiss }: { summary: LaunchSummary; o
         ) : null}
       </div>
       <button type="button" className="icon-btn icon-btn-sm" aria-label="Dismiss" title="Dismiss" onClick={onDismiss}>
-        <X size={14} aria-hidden="true" />
+        <Icon role="close" size={14} />
       </button>
     </div>
   );

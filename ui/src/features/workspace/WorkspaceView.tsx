@@ -1,4 +1,3 @@
-import { CaretRight, DotsThree, FloppyDisk, Play, Star, Trash, ArrowsClockwise } from '@phosphor-icons/react';
 import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import type { WorkspaceViewProps } from '../../app/viewProps.ts';
 import { IconPicker } from '../editor/IconPicker.tsx';
@@ -232,7 +231,7 @@ export function WorkspaceView(p: WorkspaceViewProps) {
           >
             Varolin
           </a>
-          <CaretRight size={12} aria-hidden="true" className="icon" />
+          <Icon role="caret-right" size={12} />
           <span className="breadcrumb-current" aria-current="page">
             {workspace.name}
           </span>
@@ -284,7 +283,7 @@ export function WorkspaceView(p: WorkspaceViewProps) {
                 aria-pressed={isFavorite(workspace)}
                 onClick={() => void p.onSaveFields({ favorite: !isFavorite(workspace) })}
               >
-                <Star size={18} weight={isFavorite(workspace) ? 'fill' : 'regular'} aria-hidden="true" />
+                <Icon role="star" size={18} weight={isFavorite(workspace) ? 'fill' : 'regular'} />
               </button>
             </div>
             <InlineEdit
@@ -314,7 +313,7 @@ export function WorkspaceView(p: WorkspaceViewProps) {
               disabled={!dirty || saving}
               onClick={() => void save()}
             >
-              {saving ? <Spinner /> : <FloppyDisk size={16} aria-hidden="true" className="icon" />}
+              {saving ? <Spinner /> : <Icon role="save" size={16} />}
               <span>Save</span>
             </button>
             <button
@@ -324,7 +323,7 @@ export function WorkspaceView(p: WorkspaceViewProps) {
               title={dirty ? SAVE_FIRST : undefined}
               onClick={() => void launch()}
             >
-              {launching ? <Spinner /> : <Play size={16} weight="fill" aria-hidden="true" className="icon" />}
+              {launching ? <Spinner /> : <Icon role="launch" size={16} weight="fill" />}
               <span>{launching ? 'Launching' : 'Launch'}</span>
             </button>
             <MenuButton
@@ -332,20 +331,20 @@ export function WorkspaceView(p: WorkspaceViewProps) {
               align="end"
               trigger={(t) => (
                 <button {...t} type="button" className="icon-btn icon-btn-bordered" aria-label="More actions" title="More actions">
-                  <DotsThree size={18} weight="bold" aria-hidden="true" />
+                  <Icon role="more" size={18} weight="bold" />
                 </button>
               )}
               entries={[
                 {
                   label: 'Update from screen',
-                  icon: updating ? <Spinner /> : <ArrowsClockwise size={16} aria-hidden="true" className="icon" />,
+                  icon: updating ? <Spinner /> : <Icon role="update-from-screen" size={16} />,
                   disabled: dirty || busy,
                   tooltip: dirty ? SAVE_FIRST : 'Re-read positions and stacking from open windows',
                   onSelect: () => void updateFromScreen(),
                 },
                 {
                   label: 'Delete workspace',
-                  icon: <Trash size={16} aria-hidden="true" className="icon" />,
+                  icon: 'delete',
                   danger: true,
                   onSelect: () => void p.onDelete(),
                 },
