@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState, type ComponentType } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type ComponentType, type ReactNode } from 'react';
 import './shell.css';
 import { AboutPage } from '../features/about/AboutPage.tsx';
 import { SettingsPage } from '../features/settings/SettingsPage.tsx';
@@ -38,6 +38,11 @@ export interface ConfirmRequest {
   resolve: (answer: boolean) => void;
 }
 
+/** A confirmation as shown: `opened` orders it among the dialogs (see `dialogs` below). */
+interface ShownConfirm extends ConfirmRequest {
+  opened: number;
+}
+
 /** `views` replaces the drawn views (tests of the shell's flows); the page uses its own. */
 export function UiRoot({ client, views = {} }: { client: CommandClient; views?: Partial<UiViews> }) {
   const { HomeView, CaptureDialog, WorkspaceView } = { ...VIEWS, ...views };
@@ -53,7 +58,9 @@ export function UiRoot({ client, views = {} }: { client: CommandClient; views?: 
   const [captureCount, setCaptureCount] = useState(0);
   const [capturing, setCapturing] = useState(false);
   const [dirty, setDirtyState] = useState(false);
-  const [confirmRequest, setConfirmRequest] = useState<ConfirmRequest | null>(null);
+  const [confirmRequest, setConfirmRequest] = useState<ShownConfirm | null>(null);
+  const [captureOpened, setCaptureOpened] = useState(0);
+  const dialogsOpened = useRef(0);
   const [appInfo, setAppInfo] = useState<AppInfo | null>(null);
   const saveShortcut = useRef<(() => void) | null>(null);
 
@@ -88,7 +95,9 @@ export function UiRoot({ client, views = {} }: { client: CommandClient; views?: 
 
   const confirm = useCallback(
     (request: Omit<ConfirmRequest, 'resolve'>) =>
-      new Promise<boolean>((resolve) => setConfirmRequest({ ...request, resolve })),
+      new Promise<boolean>((resolve) =>
+        setConfirmRequest({ ...request, resolve, opened: ++dialogsOpened.current }),
+      ),
     [],
   );
 
@@ -136,6 +145,7 @@ export function UiRoot({ client, views = {} }: { client: CommandClient; views?: 
           now.current.captureResult = result;
           setCaptureResult(result);
           setCaptureCount((c) => c + 1);
+          setCaptureOpened(++dialogsOpened.current);
         },
       }),
   );
@@ -311,6 +321,49 @@ export function UiRoot({ client, views = {} }: { client: CommandClient; views?: 
     }
   }
 
+  // The dialogs share one layer, so the later in the page is drawn on top, and the focus
+  // trap of the one on top holds the keys. The one opened last goes on top: a capture from
+  // the tray that arrives while a question is open covers the question until it is done.
+  const shown: { opened: number; node: ReactNode }[] = [];
+  if (captureResult) {
+    shown.push({
+      opened: captureOpened,
+      node: (
+        <CaptureDialog
+          key={`capture-${captureCount}`}
+          result={captureResult}
+          workspaceNames={workspaces.map((w) => w.name)}
+          onRestartAsAdmin={appInfo && !appInfo.admin ? restartAsAdmin : undefined}
+          onCancel={() => {
+            now.current.captureResult = null;
+            setCaptureResult(null);
+          }}
+          onSave={saveCaptured}
+        />
+      ),
+    });
+  }
+  if (confirmRequest) {
+    shown.push({
+      opened: confirmRequest.opened,
+      node: (
+        <ConfirmDialog
+          key="confirm"
+          title={confirmRequest.title}
+          body={confirmRequest.body}
+          confirmLabel={confirmRequest.confirmLabel}
+          danger={confirmRequest.danger}
+          onAnswer={(answer) => {
+            now.current.confirmRequest = null;
+            setConfirmRequest(null);
+            confirmRequest.resolve(answer);
+          }}
+        />
+      ),
+    });
+  }
+  const dialogs = shown.sort((a, b) => a.opened - b.opened).map((d) => d.node);
+
   return (
     <ServicesContext.Provider value={services}>
       <ToastContext.Provider value={push}>
@@ -324,32 +377,7 @@ export function UiRoot({ client, views = {} }: { client: CommandClient; views?: 
           />
           <main className="content">{content}</main>
         </div>
-        {captureResult ? (
-          <CaptureDialog
-            key={captureCount}
-            result={captureResult}
-            workspaceNames={workspaces.map((w) => w.name)}
-            onRestartAsAdmin={appInfo && !appInfo.admin ? restartAsAdmin : undefined}
-            onCancel={() => {
-              now.current.captureResult = null;
-              setCaptureResult(null);
-            }}
-            onSave={saveCaptured}
-          />
-        ) : null}
-        {confirmRequest ? (
-          <ConfirmDialog
-            title={confirmRequest.title}
-            body={confirmRequest.body}
-            confirmLabel={confirmRequest.confirmLabel}
-            danger={confirmRequest.danger}
-            onAnswer={(answer) => {
-              now.current.confirmRequest = null;
-              setConfirmRequest(null);
-              confirmRequest.resolve(answer);
-            }}
-          />
-        ) : null}
+        {dialogs}
         <ToastStack toasts={toasts} onDismiss={dismiss} />
       </ToastContext.Provider>
     </ServicesContext.Provider>

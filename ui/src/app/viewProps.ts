@@ -1,5 +1,6 @@
 // What UiRoot hands the views it draws. The views are written against these shapes.
 import type { CaptureResult, Item, LaunchSummary, Workspace } from '../model/records.ts';
+import type { FieldChanges } from '../model/saveQueue.ts';
 
 export interface HomeViewProps {
   workspaces: Workspace[];
@@ -38,10 +39,11 @@ export interface WorkspaceViewProps {
   currentMonitorIds: string[] | undefined;
   setDirty: (dirty: boolean) => void;
   onHome: () => void;
-  /** saveItems: the latest stored copy with these items; true when stored. */
-  onSave: (workspace: Workspace) => Promise<boolean>;
-  /** saveFields: a merge of these fields into the latest stored copy; true when stored. */
-  onSaveFields: (fields: Partial<Workspace>) => Promise<boolean>;
+  /** saveItems: the latest stored copy with these items; answers the stored copy, or null. */
+  onSave: (workspace: Workspace) => Promise<Workspace | null>;
+  /** saveFields: a merge of these fields into the latest stored copy (launch settings field
+   * by field) when the queue's turn comes; true when stored. */
+  onSaveFields: (fields: FieldChanges) => Promise<boolean>;
   onDelete: () => Promise<void>;
   onLaunch: () => Promise<LaunchSummary | null>;
   onUpdateFromScreen: () => Promise<void>;

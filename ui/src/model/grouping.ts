@@ -16,7 +16,10 @@ type GroupMonitor = Pick<Monitor, 'id' | 'name' | 'primary' | 'bounds'>;
 type GroupItem = Pick<Item, 'placement'>;
 
 /** A monitor's name, or "Display {k}" by its place from the left (then top) when it has none. */
-export function monitorName(monitor: Pick<Monitor, 'id' | 'name'>, monitors: readonly GroupMonitor[]): string {
+export function monitorName(
+  monitor: Pick<Monitor, 'id' | 'name'>,
+  monitors: readonly { id: string; bounds: readonly number[] }[],
+): string {
   if (monitor.name) return monitor.name;
   const sorted = [...monitors].sort((a, b) => a.bounds[0] - b.bounds[0] || a.bounds[1] - b.bounds[1]);
   const k = sorted.findIndex((m) => m.id === monitor.id);
@@ -27,9 +30,9 @@ export function monitorName(monitor: Pick<Monitor, 'id' | 'name'>, monitors: rea
 export function groupByMonitor(monitors: readonly GroupMonitor[], items: readonly GroupItem[]): MonitorGroup[] | null {
   if (monitors.length < 2) return null;
   const sorted = [...monitors].sort((a, b) => a.bounds[0] - b.bounds[0] || a.bounds[1] - b.bounds[1]);
-  const groups: MonitorGroup[] = sorted.map((m, k) => ({
+  const groups: MonitorGroup[] = sorted.map((m) => ({
     id: m.id,
-    name: m.name || `Display ${k + 1}`,
+    name: monitorName(m, monitors),
     primary: m.primary,
     indices: [],
   }));
@@ -45,9 +48,13 @@ export function groupByMonitor(monitors: readonly GroupMonitor[], items: readonl
 
 /** The items in group order, each group keeping its relative order. */
 export function sortIntoGroups<T extends GroupItem>(monitors: readonly GroupMonitor[], items: readonly T[]): T[] {
+  return groupOrder(monitors, items).map((i) => items[i]);
+}
+
+/** Where each item of sortIntoGroups comes from: its j-th item is items[groupOrder(...)[j]]. */
+export function groupOrder(monitors: readonly GroupMonitor[], items: readonly GroupItem[]): number[] {
   const groups = groupByMonitor(monitors, items);
-  if (!groups) return [...items];
-  return groups.flatMap((g) => g.indices.map((i) => items[i]));
+  return groups ? groups.flatMap((g) => g.indices) : items.map((_, i) => i);
 }
 
 /**

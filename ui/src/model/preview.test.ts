@@ -219,6 +219,11 @@ describe('monitorShape', () => {
     });
   }
 
+  it('names an unnamed monitor by its place from the left, as the item groups do', () => {
+    const unnamed = twoMonitors.map((x) => ({ ...x, name: '' }));
+    expect(monitorShape(unnamed[1], m, ['A'], unnamed).label.text).toBe('Display 2 (not connected)');
+  });
+
   it('is inset sideways only', () => {
     const s = monitorShape(right, m);
     expectRect([s.x, s.y, s.width, s.height], [1920 + m.g / 2, 0, 1920 - m.g, 1080]);

@@ -5,6 +5,8 @@
 // The types below are the few fields the preview reads. The page's full records fit them
 // structurally, so the preview never depends on more of a record than it draws.
 
+import { monitorName } from './grouping.ts';
+
 export type Rect = readonly [x: number, y: number, width: number, height: number];
 
 export interface PreviewMonitor {
@@ -102,17 +104,20 @@ export interface MonitorShape {
 }
 
 /**
- * A monitor's rectangle (inset sideways only, so neighbours stay apart) and its label.
- * A monitor counts as disconnected only once the connected ids are known.
+ * A monitor's rectangle (inset sideways only, so neighbours stay apart) and its label: its
+ * name, or "Display {k}" among `monitors` when it has none. A monitor counts as disconnected
+ * only once the connected ids are known.
  */
 export function monitorShape(
   monitor: PreviewMonitor,
   metrics: PreviewMetrics,
   currentMonitorIds?: readonly string[] | null,
+  monitors: readonly PreviewMonitor[] = [monitor],
 ): MonitorShape {
   const { u, g } = metrics;
   const [x, y, w, h] = monitor.bounds;
   const disconnected = currentMonitorIds != null && !currentMonitorIds.includes(monitor.id);
+  const name = monitorName(monitor, monitors);
   return {
     id: monitor.id,
     disconnected,
@@ -125,7 +130,7 @@ export function monitorShape(
       x: x + g,
       y: y - 0.6 * u,
       fontSize: 1.1 * u,
-      text: disconnected ? `${monitor.name} (not connected)` : monitor.name,
+      text: disconnected ? `${name} (not connected)` : name,
     },
   };
 }

@@ -34,7 +34,8 @@ describe('SaveQueue', () => {
     const { queue, saved, page } = setup([workspace('w', 'Old', [app('a.exe')])]);
     const rename = queue.saveFields('w', { name: 'New' });
     const items = queue.saveItems({ ...page.list[0], name: 'Old', items: [app('a.exe'), app('b.exe')] });
-    expect(await Promise.all([rename, items])).toEqual([true, true]);
+    expect(await rename).toBe(true);
+    expect((await items)?.items).toHaveLength(2);
     expect(saved().map((w) => [w.name, w.items.length])).toEqual([
       ['New', 1],
       ['New', 2],
@@ -54,6 +55,22 @@ describe('SaveQueue', () => {
     await queue.toggleFavourite('w');
     expect(saved().map((w) => w.favorite)).toEqual([true, false]);
     expect(host.workspaces[0].favorite).toBeUndefined();
+  });
+
+  it('keeps launch setting changes made in quick succession: each replaces only its field', async () => {
+    const { host, queue, saved } = setup([workspace('w', 'W')]);
+    const release = host.hold('save_workspace');
+    const order = queue.saveFields('w', { launch: { order: 'oneByOne' } });
+    const delay = queue.saveFields('w', { launch: { delaySeconds: 5 } });
+    const clean = queue.saveFields('w', { launch: { cleanLaunch: true } });
+    release();
+    expect(await Promise.all([order, delay, clean])).toEqual([true, true, true]);
+    expect(saved().map((w) => w.launch)).toEqual([
+      { order: 'oneByOne', delaySeconds: 0, cleanLaunch: false },
+      { order: 'oneByOne', delaySeconds: 5, cleanLaunch: false },
+      { order: 'oneByOne', delaySeconds: 5, cleanLaunch: true },
+    ]);
+    expect(host.workspaces[0].launch).toEqual({ order: 'oneByOne', delaySeconds: 5, cleanLaunch: true });
   });
 
   it('sends nothing for a workspace that was deleted before its turn', async () => {

@@ -1,7 +1,14 @@
 // The only way workspaces are saved: one chain, so saves run strictly one after another in
 // the order they were asked for, each applied to the copy the save before it stored. So a
 // rename, a star and a Save of items made in quick succession never undo each other.
-import type { Workspace } from './records.ts';
+import { launchOf, type LaunchSettings, type Workspace } from './records.ts';
+
+/**
+ * Fields saved at once. Launch settings are three fields of their own: a change names only
+ * the ones it changes, so an order and a clean-launch change made in quick succession both
+ * stay.
+ */
+export type FieldChanges = Partial<Omit<Workspace, 'id' | 'launch'>> & { launch?: Partial<LaunchSettings> };
 
 export interface SaveQueueDeps {
   /** save_workspace through guardedCall: the stored workspace, or null after a failure toast. */
@@ -52,17 +59,23 @@ export class SaveQueue {
     });
   }
 
-  /** Merges the given fields into the latest stored copy. */
-  async saveFields(id: string, fields: Partial<Omit<Workspace, 'id'>>): Promise<boolean> {
-    return (await this.enqueue(id, (stored) => ({ ...stored, ...structuredClone(fields) }))) !== null;
+  /** Merges the given fields into the latest stored copy, launch settings field by field. */
+  async saveFields(id: string, fields: FieldChanges): Promise<boolean> {
+    const { launch, ...rest } = structuredClone(fields);
+    const merge = (stored: Workspace): Workspace => {
+      const next = { ...stored, ...rest };
+      if (launch) next.launch = { ...launchOf(stored), ...launch };
+      return next;
+    };
+    return (await this.enqueue(id, merge)) !== null;
   }
 
-  /** The latest stored copy with the given workspace's items. */
-  async saveItems(workspace: Workspace): Promise<boolean> {
+  /** The latest stored copy with the given workspace's items; answers the stored copy. */
+  async saveItems(workspace: Workspace): Promise<Workspace | null> {
     const items = structuredClone(workspace.items);
     const answer = await this.enqueue(workspace.id, (stored) => ({ ...stored, items }));
     if (answer) this.deps.success(`Saved "${answer.name}"`);
-    return answer !== null;
+    return answer;
   }
 
   /** Flips the star; a click while the flip of that workspace is queued or running is ignored. */

@@ -4,7 +4,7 @@ import { groupByMonitor } from './grouping.ts';
 import { newItem } from './itemTypes.ts';
 import type { Item } from './records.ts';
 import { withIncluded } from './records.ts';
-import { endSave, firstBadItem, itemDetail, itemMeta, launchBannerText, neighbourInGroup, sameItems, takeStored } from './workspaceEdit.ts';
+import { carriedPositions, endSave, firstBadItem, itemDetail, itemMeta, launchBannerText, neighbourInGroup, sameItems, takeStored } from './workspaceEdit.ts';
 
 const stored = [app('C:\\a.exe'), folder('C:\\b')];
 const edited = [app('C:\\a.exe'), folder('C:\\edited')];
@@ -36,15 +36,29 @@ describe('takeStored', () => {
     state = takeStored(state, structuredClone(stored)); // the rename's answer
     expect(state.local).toBe(edited);
     expect(state.justSaved).toBe(edited);
-    state = endSave(state, false);
+    state = endSave(state, null);
     expect([state.local, state.justSaved]).toEqual([edited, null]);
     expect(sameItems(state.local, state.previousStored)).toBe(false); // still dirty
   });
 
-  it('ends a successful Save whose answer held the stored items with the stored items', () => {
+  it('ends a successful Save with what it stored, whether its answer was taken first or not', () => {
     const reordered = [stored[1], stored[0]];
-    const state = endSave({ local: reordered, previousStored: stored, justSaved: reordered }, true);
-    expect(state).toEqual({ local: stored, previousStored: stored, justSaved: null });
+    const answer = structuredClone(stored);
+    const state = endSave({ local: reordered, previousStored: stored, justSaved: reordered }, answer);
+    expect(state).toEqual({ local: answer, previousStored: answer, justSaved: null });
+    expect(state.local).toBe(answer);
+    const afterTaking = takeStored({ local: reordered, previousStored: stored, justSaved: reordered }, answer);
+    expect(endSave(afterTaking, answer)).toEqual({ local: answer, previousStored: answer, justSaved: null });
+  });
+
+  it('carries each position of a Save answer back to the item it stands for', () => {
+    const mixed = [app('C:\\r.exe', RIGHT.id), app('C:\\l.exe', LEFT.id), app('C:\\m.exe', RIGHT.id)];
+    const monitors = [LEFT, RIGHT];
+    const saving = { local: mixed, previousStored: mixed, justSaved: mixed };
+    expect(carriedPositions(monitors, saving, [mixed[1], mixed[0], mixed[2]])).toEqual([1, 0, 2]);
+    // An update from screen of untouched items keeps positions; a list of another length has none.
+    expect(carriedPositions(monitors, { ...saving, justSaved: null }, structuredClone(mixed))).toEqual([0, 1, 2]);
+    expect(carriedPositions(monitors, saving, mixed.slice(1))).toBeNull();
   });
 });
 

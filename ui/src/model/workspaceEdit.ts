@@ -3,7 +3,7 @@
 // keyboard, and what a launch's banner says.
 import { itemTypeInfo } from './itemTypes.ts';
 import { countText } from './labels.ts';
-import { monitorName, type MonitorGroup } from './grouping.ts';
+import { groupOrder, monitorName, type MonitorGroup } from './grouping.ts';
 import type { Item, LaunchSummary, Monitor } from './records.ts';
 import { validateItem } from './validate.ts';
 
@@ -36,13 +36,33 @@ export function takeStored(state: LocalItems, stored: Item[]): LocalItems {
   return { local: untouched ? stored : state.local, previousStored: stored, justSaved: null };
 }
 
-/** The end of a Save: clears its mark; after a success, items it sent that are still shown
- * become the stored ones (the answer may have held exactly the stored items already). */
-export function endSave(state: LocalItems, succeeded: boolean): LocalItems {
-  if (succeeded && state.justSaved !== null && sameItems(state.local, state.justSaved)) {
-    return { local: state.previousStored, previousStored: state.previousStored, justSaved: null };
+/**
+ * The end of a Save, with the items it stored (null when it failed): clears its mark; after a
+ * success, items it sent that are still shown become the stored ones. The answer may or may
+ * not have been taken yet (it may have held exactly the stored items already, and a redraw
+ * may take it only after this), so they come from the answer itself.
+ */
+export function endSave(state: LocalItems, stored: Item[] | null): LocalItems {
+  if (stored !== null && state.justSaved !== null && sameItems(state.local, state.justSaved)) {
+    return { local: stored, previousStored: stored, justSaved: null };
   }
   return { ...state, justSaved: null };
+}
+
+/**
+ * When a stored copy took the place of the local items (takeStored, endSave): for each new
+ * position, the position its item had in the local list, so that the open row and the focus
+ * stay with their item. A Save's answer holds the items it sent in group order; any other
+ * copy that replaces untouched items keeps their positions. Null when the lengths differ.
+ */
+export function carriedPositions(
+  monitors: readonly Pick<Monitor, 'id' | 'name' | 'primary' | 'bounds'>[],
+  before: LocalItems,
+  taken: readonly Item[],
+): number[] | null {
+  if (taken.length !== before.local.length) return null;
+  if (sameItems(before.local, before.justSaved)) return groupOrder(monitors, before.local);
+  return before.local.map((_, i) => i);
 }
 
 /** The first item, in list order, with any problem; -1 when none has one. */

@@ -2,6 +2,8 @@ import { useEffect, useRef, useState, type ReactNode, type RefObject } from 'rea
 
 // Dialogs stack (a capture dialog can open from the tray over a confirmation), and only the
 // topmost one answers Escape and keeps Tab inside itself; one key never reaches two dialogs.
+// Dialogs share one layer, so the one on top is the one drawn last: the last in the page,
+// whatever order they came in.
 interface Trap {
   container: RefObject<HTMLElement | null>;
   onEscape: RefObject<() => void>;
@@ -17,10 +19,22 @@ export function focusableIn(container: HTMLElement): HTMLElement[] {
   );
 }
 
+function topmost(): { trap: Trap; container: HTMLElement } | null {
+  let top: { trap: Trap; container: HTMLElement } | null = null;
+  for (const trap of traps) {
+    const container = trap.container.current;
+    if (!container?.isConnected) continue;
+    if (!top || top.container.compareDocumentPosition(container) & Node.DOCUMENT_POSITION_FOLLOWING) {
+      top = { trap, container };
+    }
+  }
+  return top;
+}
+
 function onKeyDown(e: KeyboardEvent) {
-  const top = traps[traps.length - 1];
-  const container = top?.container.current;
-  if (!top || !container) return;
+  const found = topmost();
+  if (!found) return;
+  const { trap: top, container } = found;
   if (e.key === 'Escape') {
     // A menu inside the dialog takes its Escape first and stops it (MenuButton).
     e.preventDefault();

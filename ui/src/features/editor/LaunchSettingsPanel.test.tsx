@@ -8,14 +8,14 @@ const oneByOne: LaunchSettings = { order: 'oneByOne', delaySeconds: 5, cleanLaun
 
 // The panel shows the stored value; this harness stores every change at once, like a save
 // that succeeds.
-function Stored({ start, onSave }: { start: LaunchSettings; onSave: (s: LaunchSettings) => void }) {
+function Stored({ start, onSave }: { start: LaunchSettings; onSave: (s: Partial<LaunchSettings>) => void }) {
   const [value, setValue] = useState(start);
   return (
     <LaunchSettingsPanel
       value={value}
-      onChange={(s) => {
-        onSave(s);
-        setValue(s);
+      onChange={(change) => {
+        onSave(change);
+        setValue((v) => ({ ...v, ...change }));
       }}
     />
   );
@@ -39,7 +39,7 @@ describe('LaunchSettingsPanel delay', () => {
       fireEvent.input(field, { target: { value: c.text } });
       expect(onSave).not.toHaveBeenCalled(); // typing is not a save
       fireEvent.blur(field);
-      expect(onSave.mock.calls).toEqual([[{ ...oneByOne, delaySeconds: c.saved }]]);
+      expect(onSave.mock.calls).toEqual([[{ delaySeconds: c.saved }]]);
       expect(field.value).toBe(String(c.saved));
     });
   }
@@ -51,7 +51,7 @@ describe('LaunchSettingsPanel delay', () => {
     fireEvent.input(field, { target: { value: '7' } });
     fireEvent.keyDown(field, { key: 'Enter' });
     fireEvent.blur(field);
-    expect(onSave.mock.calls).toEqual([[{ ...oneByOne, delaySeconds: 7 }]]);
+    expect(onSave.mock.calls).toEqual([[{ delaySeconds: 7 }]]);
   });
 
   it('commits a spinner step at once', () => {
@@ -60,7 +60,7 @@ describe('LaunchSettingsPanel delay', () => {
     const field = delayField();
     fireEvent.keyDown(field, { key: 'ArrowUp' });
     fireEvent.input(field, { target: { value: '6' } });
-    expect(onSave.mock.calls).toEqual([[{ ...oneByOne, delaySeconds: 6 }]]);
+    expect(onSave.mock.calls).toEqual([[{ delaySeconds: 6 }]]);
   });
 
   it('commits on the native change event (a spinner click)', () => {
@@ -68,7 +68,7 @@ describe('LaunchSettingsPanel delay', () => {
     render(<Stored start={oneByOne} onSave={onSave} />);
     fireEvent.change(delayField(), { target: { value: '4' } });
     fireEvent.blur(delayField());
-    expect(onSave.mock.calls).toEqual([[{ ...oneByOne, delaySeconds: 4 }]]);
+    expect(onSave.mock.calls).toEqual([[{ delaySeconds: 4 }]]);
   });
 
   it('sends nothing when the committed value is the stored one', () => {
@@ -96,16 +96,32 @@ describe('LaunchSettingsPanel delay', () => {
 });
 
 describe('LaunchSettingsPanel order and clean launch', () => {
-  it('hands over the whole record with one field replaced', () => {
+  it('hands over only the field that changed', () => {
     const onChange = vi.fn();
     render(<LaunchSettingsPanel value={oneByOne} onChange={onChange} />);
     fireEvent.click(screen.getByRole('radio', { name: 'All at once' }));
     fireEvent.click(screen.getByRole('switch', { name: 'Clean launch' }));
-    expect(onChange.mock.calls).toEqual([
-      [{ ...oneByOne, order: 'together' }],
-      [{ ...oneByOne, cleanLaunch: true }],
-    ]);
+    expect(onChange.mock.calls).toEqual([[{ order: 'together' }], [{ cleanLaunch: true }]]);
     // Shown only once stored: the unchanged value still shows.
     expect((screen.getByRole('radio', { name: 'One by one' }) as HTMLInputElement).checked).toBe(true);
+  });
+
+  it('acts on what the change before it will store while that save runs', async () => {
+    let answer = () => {};
+    const onChange = vi.fn(() => new Promise<void>((r) => (answer = r)));
+    render(<LaunchSettingsPanel value={oneByOne} onChange={onChange} />);
+    const clean = screen.getByRole('switch', { name: 'Clean launch' });
+    fireEvent.click(clean);
+    fireEvent.click(clean);
+    fireEvent.click(screen.getByRole('radio', { name: 'All at once' }));
+    fireEvent.click(screen.getByRole('radio', { name: 'One by one' }));
+    expect(onChange.mock.calls).toEqual([
+      [{ cleanLaunch: true }],
+      [{ cleanLaunch: false }],
+      [{ order: 'together' }],
+      [{ order: 'oneByOne' }],
+    ]);
+    answer();
+    await vi.waitFor(() => expect(onChange).toHaveBeenCalledTimes(4));
   });
 });

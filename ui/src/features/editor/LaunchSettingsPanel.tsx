@@ -2,18 +2,21 @@
 //
 // Props:
 //   value:    the stored launch settings (give DEFAULT_LAUNCH when the workspace has none)
-//   onChange: called with the whole settings record, one field replaced. The panel keeps
-//             showing the stored value; the new one appears once the caller's save has answered
-//             and `value` changes. It may answer a promise (the save): while it runs the delay
-//             field keeps showing the committed text instead of flashing the old value.
+//   onChange: called with the one field that changed. The caller merges it into the copy
+//             that the save before it stored, when its turn comes, so changes made in quick
+//             succession never undo each other. The panel keeps showing the stored value; the
+//             new one appears once the caller's save has answered and `value` changes. It
+//             answers a promise (the save): while it runs the delay field keeps showing the
+//             committed text, and the order and clean launch act on what it will store.
 import { useEffect, useId, useRef, useState } from 'react';
 import type { LaunchSettings } from '../../model/records.ts';
+import { usePending } from '../../widgets/usePending.ts';
 import { parseDelay } from './launchDelay.ts';
 import './editor.css';
 
 export interface LaunchSettingsPanelProps {
   value: LaunchSettings;
-  onChange: (settings: LaunchSettings) => void | Promise<unknown>;
+  onChange: (change: Partial<LaunchSettings>) => void | Promise<unknown>;
 }
 
 const ORDERS = [
@@ -31,6 +34,11 @@ const ORDERS = [
 
 export function LaunchSettingsPanel({ value, onChange }: LaunchSettingsPanelProps) {
   const id = useId();
+  const order = usePending(value.order);
+  const clean = usePending(value.cleanLaunch);
+  const chooseOrder = (next: LaunchSettings['order']) => {
+    if (order.current() !== next) order.send(next, (o) => onChange({ order: o }));
+  };
   return (
     <div className="launch-panel">
       <div className="launch-row">
@@ -45,9 +53,10 @@ export function LaunchSettingsPanel({ value, onChange }: LaunchSettingsPanelProp
                 checked={value.order === o.value}
                 aria-labelledby={`${id}-${o.value}-label`}
                 aria-describedby={`${id}-${o.value}`}
-                onChange={() => {
-                  if (value.order !== o.value) void onChange({ ...value, order: o.value });
-                }}
+                // The stored choice stays checked until its save answers, so a click on it
+                // (back to it) fires no change: take clicks too; the check keeps it to one send.
+                onChange={() => chooseOrder(o.value)}
+                onClick={() => chooseOrder(o.value)}
               />
               <span className="text">
                 <span className="label" id={`${id}-${o.value}-label`}>
@@ -75,7 +84,7 @@ export function LaunchSettingsPanel({ value, onChange }: LaunchSettingsPanelProp
           hintId={`${id}-delay-hint`}
           value={value.delaySeconds}
           disabled={value.order !== 'oneByOne'}
-          onCommit={(delaySeconds) => onChange({ ...value, delaySeconds })}
+          onCommit={(delaySeconds) => onChange({ delaySeconds })}
         />
       </div>
       <div className="launch-row">
@@ -94,7 +103,7 @@ export function LaunchSettingsPanel({ value, onChange }: LaunchSettingsPanelProp
           className="switch"
           aria-describedby={`${id}-clean-hint`}
           checked={value.cleanLaunch}
-          onChange={() => void onChange({ ...value, cleanLaunch: !value.cleanLaunch })}
+          onChange={() => clean.send(!clean.current(), (next) => onChange({ cleanLaunch: next }))}
         />
       </div>
     </div>

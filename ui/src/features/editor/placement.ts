@@ -1,5 +1,6 @@
 // Texts of the item editor that are pure rules: the placement summary and the placeholder
 // of a working folder.
+import { monitorName } from '../../model/grouping.ts';
 import type { Item, Monitor, ShellKind } from '../../model/records.ts';
 
 /** A WSL distribution's home on the share Windows serves it under (its current name). */
@@ -19,8 +20,9 @@ export function placementSummary(item: Item, monitors: readonly Monitor[]): [str
   const layer = [String(p.z)];
   if (p.topmost) layer.push('always on top');
   if (p.focused) layer.push('focused');
+  const monitor = monitors.find((m) => m.id === p.monitor);
   return [
-    ['Monitor', monitors.find((m) => m.id === p.monitor)?.name ?? 'Unknown monitor'],
+    ['Monitor', monitor ? monitorName(monitor, monitors) : 'Unknown monitor'],
     ['Position', `${x}, ${y}`],
     ['Size', `${w} × ${h}`],
     ['State', STATE_NAMES[p.state]],

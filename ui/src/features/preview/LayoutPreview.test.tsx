@@ -7,6 +7,8 @@ import { FakeHost } from '../../../fakehost/fakeHost.ts';
 import { CommandClient } from '../../model/commandClient.ts';
 import { IconCache } from '../../model/iconCache.ts';
 import { ServicesContext } from '../../widgets/services.ts';
+import { ITEM_TYPE_INFO, newItem } from '../../model/itemTypes.ts';
+import { Icon } from '../../widgets/Icon.tsx';
 import { LayoutPreview } from './LayoutPreview.tsx';
 
 function withServices(host = new FakeHost()) {
@@ -145,5 +147,15 @@ describe('LayoutPreview', () => {
     const compactHost = new FakeHost({ programNames: { [exe]: 'Editor' } });
     render(<LayoutPreview compact monitors={monitors} items={items.slice(0, 1)} />, compactHost);
     expect(compactHost.calls).toEqual([]);
+  });
+
+  it("draws each type's glyph of the type table, as its tile does, in bold", () => {
+    for (const info of ITEM_TYPE_INFO) {
+      const { container, unmount } = render(<LayoutPreview monitors={monitors} items={[newItem(info.type, { monitors, items: [] })]} />);
+      const tile = render(<Icon role={info.icon} weight="bold" />);
+      expect(container.querySelector('g.window svg.icon')?.innerHTML, info.type).toBe(tile.container.querySelector('svg')?.innerHTML);
+      tile.unmount();
+      unmount();
+    }
   });
 });

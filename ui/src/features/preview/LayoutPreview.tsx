@@ -100,7 +100,7 @@ function Drawing(props: LayoutPreviewProps & { labels: readonly string[] }) {
       {...svgProps}
     >
       {monitors.map((m) => {
-        const s = monitorShape(m, metrics, currentMonitorIds);
+        const s = monitorShape(m, metrics, currentMonitorIds, monitors);
         return (
           <g
             key={m.id}

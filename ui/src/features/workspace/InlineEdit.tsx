@@ -17,7 +17,8 @@ export interface InlineEditProps {
 
 /**
  * A text that edits in place. Enter or leaving commits (when the text changed and is
- * valid); Escape puts the stored value back and leaves without committing.
+ * valid); Escape puts the stored value back and leaves without committing. A text whose
+ * commit is still running is not committed again (Enter, then the blur of leaving).
  */
 export function InlineEdit({
   label,
@@ -35,10 +36,12 @@ export function InlineEdit({
   const [pending, setPending] = useState(value);
   const [error, setError] = useState<string | undefined>(undefined);
   const skipBlur = useRef(false);
+  const committing = useRef<string | null>(null);
   useEffect(() => setPending(value), [value]);
 
   const commit = async () => {
     const t = normalize(pending);
+    if (t === committing.current) return;
     if (t === value) {
       setPending(value);
       setError(undefined);
@@ -50,7 +53,10 @@ export function InlineEdit({
       return;
     }
     setError(undefined);
-    if (!(await onCommit(t))) setPending(value);
+    committing.current = t;
+    const stored = await onCommit(t);
+    if (committing.current === t) committing.current = null;
+    if (!stored) setPending(value);
   };
 
   const shown = error ?? (pending === value ? storedError : undefined);

@@ -12,6 +12,7 @@ import type { Item, LaunchSummary, Workspace } from '../../model/records.ts';
 import { descriptionOf, isFavorite, launchOf, withIncluded } from '../../model/records.ts';
 import { countProblems, validateDescription, validateName } from '../../model/validate.ts';
 import {
+  carriedPositions,
   endSave,
   firstBadItem,
   neighbourInGroup,
@@ -24,6 +25,7 @@ import { Icon } from '../../widgets/Icon.tsx';
 import { MenuButton } from '../../widgets/MenuButton.tsx';
 import { Spinner } from '../../widgets/Spinner.tsx';
 import { useDisplayLabels } from '../../widgets/useIconCache.ts';
+import { usePending } from '../../widgets/usePending.ts';
 import { InlineEdit } from './InlineEdit.tsx';
 import { ItemRow } from './ItemRow.tsx';
 import { LaunchBanner } from './LaunchBanner.tsx';
@@ -49,21 +51,54 @@ export function WorkspaceView(p: WorkspaceViewProps) {
     previousStored: workspace.items,
     justSaved: null,
   }));
+  // Rows, the open row and the hovered one follow their item, not a position: a Save's answer
+  // comes back regrouped by monitor, and the row being edited must stay open and focused.
+  // Every item object has a key; an edited copy takes its original's, and a stored copy that
+  // takes the place of the local items takes the keys of the items it stands for.
+  const rowKeys = useRef(new WeakMap<Item, number>());
+  const lastKey = useRef(0);
+  const keyOf = (item: Item): number => {
+    let key = rowKeys.current.get(item);
+    if (key === undefined) {
+      key = ++lastKey.current;
+      rowKeys.current.set(item, key);
+    }
+    return key;
+  };
+  // Also run inside state updates: setting the same keys twice changes nothing.
+  const carryKeys = (before: LocalItems, after: LocalItems) => {
+    if (after.local === before.local) return;
+    const from = carriedPositions(monitors, before, after.local);
+    from?.forEach((old, i) => rowKeys.current.set(after.local[i], keyOf(before.local[old])));
+  };
+
   // A new stored copy (a save's answer, an update from screen) is taken while drawing, so
   // the screen never shows a stale list for a frame.
-  if (workspace.items !== edit.previousStored) setEdit((e) => takeStored(e, workspace.items));
+  if (workspace.items !== edit.previousStored) {
+    const next = takeStored(edit, workspace.items);
+    carryKeys(edit, next);
+    setEdit(next);
+  }
   const localItems = edit.local;
 
   const [tab, setTab] = useState<Tab>('Applications');
   const [pickerOpen, setPickerOpen] = useState(false);
-  const [openItem, setOpenItem] = useState<number | null>(null);
-  const [hoveredItem, setHoveredItem] = useState<number | null>(null);
+  const [openKey, setOpenKey] = useState<number | null>(null);
+  const [hoveredKey, setHoveredKey] = useState<number | null>(null);
+  const positionOf = (key: number | null) => {
+    const i = key === null ? -1 : localItems.findIndex((item) => keyOf(item) === key);
+    return i < 0 ? null : i;
+  };
+  const openItem = positionOf(openKey);
+  const hoveredItem = positionOf(hoveredKey);
+  const setOpenItem = (i: number | null) => setOpenKey(i === null ? null : keyOf(localItems[i]));
   const [showErrors, setShowErrors] = useState(false);
   const [saving, setSaving] = useState(false);
   const [launching, setLaunching] = useState(false);
   const [updating, setUpdating] = useState(false);
   const [summary, setSummary] = useState<LaunchSummary | null>(null);
   const [focusHandle, setFocusHandle] = useState<number | null>(null);
+  const favourite = usePending(isFavorite(workspace));
 
   const working: Workspace = { ...workspace, items: localItems };
   const dirty = !sameItems(localItems, workspace.items);
@@ -93,9 +128,21 @@ export function WorkspaceView(p: WorkspaceViewProps) {
     setFocusHandle(null);
   }, [focusHandle]);
 
-  const setLocal = (items: Item[]) => setEdit((e) => ({ ...e, local: items }));
-  const replaceItem = (index: number, item: Item) =>
-    setEdit((e) => ({ ...e, local: e.local.map((it, i) => (i === index ? item : it)) }));
+  // While an update from screen runs, item edits wait: its answer replaces the local items
+  // only when they are untouched, and edits built on the old rectangles would write them back
+  // at the next Save. The controls are disabled too; this also holds the layout editor's
+  // pointer and arrow-key moves, which no disabled control stops.
+  const refreshing = useRef(false);
+  const setLocal = (items: Item[]) => {
+    if (!refreshing.current) setEdit((e) => ({ ...e, local: items }));
+  };
+  const replaceItem = (index: number, item: Item) => {
+    if (refreshing.current) return;
+    setEdit((e) => {
+      if (e.local[index]) rowKeys.current.set(item, keyOf(e.local[index]));
+      return { ...e, local: e.local.map((it, i) => (i === index ? item : it)) };
+    });
+  };
 
   // Save reads the state of this drawing; Ctrl+S calls the latest one through a ref.
   const saveRunning = useRef(false);
@@ -119,8 +166,12 @@ export function WorkspaceView(p: WorkspaceViewProps) {
     setSaving(true);
     const sent = localItems;
     setEdit((e) => ({ ...e, justSaved: sent }));
-    const ok = await p.onSave({ ...working, items: sortIntoGroups(monitors, sent) });
-    setEdit((e) => endSave(e, ok));
+    const answer = await p.onSave({ ...working, items: sortIntoGroups(monitors, sent) });
+    setEdit((e) => {
+      const next = endSave(e, answer?.items ?? null);
+      carryKeys(e, next);
+      return next;
+    });
     saveRunning.current = false;
     setSaving(false);
     setShowErrors(false);
@@ -150,10 +201,12 @@ export function WorkspaceView(p: WorkspaceViewProps) {
   };
 
   const updateFromScreen = async () => {
+    refreshing.current = true;
     setUpdating(true);
     try {
       await p.onUpdateFromScreen();
     } finally {
+      refreshing.current = false;
       setUpdating(false);
     }
   };
@@ -162,8 +215,8 @@ export function WorkspaceView(p: WorkspaceViewProps) {
     const next = reorderInGroup(localItems, groups, from, to);
     if (next === localItems) return false;
     setLocal(next);
-    setOpenItem(null);
-    setHoveredItem(null);
+    setOpenKey(null);
+    setHoveredKey(null);
     setFocusHandle(next.indexOf(localItems[from]));
     return true;
   };
@@ -180,7 +233,7 @@ export function WorkspaceView(p: WorkspaceViewProps) {
   const busy = launching || updating;
   const row = (i: number) => (
     <ItemRow
-      key={i}
+      key={keyOf(localItems[i])}
       index={i}
       item={localItems[i]}
       label={labels[i]}
@@ -194,14 +247,20 @@ export function WorkspaceView(p: WorkspaceViewProps) {
         if (el) handleRefs.current.set(i, el);
         else handleRefs.current.delete(i);
       }}
-      onToggleOpen={() => setOpenItem((o) => (o === i ? null : i))}
-      onHover={(h) => setHoveredItem((cur) => (h ? i : cur === i ? null : cur))}
+      onToggleOpen={() => {
+        const key = keyOf(localItems[i]);
+        setOpenKey((o) => (o === key ? null : key));
+      }}
+      onHover={(h) => {
+        const key = keyOf(localItems[i]);
+        setHoveredKey((cur) => (h ? key : cur === key ? null : cur));
+      }}
       onIncluded={(on) => replaceItem(i, withIncluded(localItems[i], on))}
       onChange={(item) => replaceItem(i, item)}
       onDelete={() => {
         setLocal(localItems.filter((_, k) => k !== i));
-        setOpenItem(null);
-        setHoveredItem(null);
+        setOpenKey(null);
+        setHoveredKey(null);
       }}
       onDropFrom={(from) => void reorder(from, i)}
       onMove={(step) => {
@@ -281,7 +340,7 @@ export function WorkspaceView(p: WorkspaceViewProps) {
                 className={isFavorite(workspace) ? 'icon-btn star-on' : 'icon-btn'}
                 aria-label="Favourite"
                 aria-pressed={isFavorite(workspace)}
-                onClick={() => void p.onSaveFields({ favorite: !isFavorite(workspace) })}
+                onClick={() => favourite.send(!favourite.current(), (next) => p.onSaveFields({ favorite: next }))}
               >
                 <Icon role="star" size={18} weight={isFavorite(workspace) ? 'fill' : 'regular'} />
               </button>
@@ -378,77 +437,79 @@ export function WorkspaceView(p: WorkspaceViewProps) {
         </div>
 
         <div role="tabpanel" id={`ws-panel-${tab}`} aria-labelledby={`ws-tab-${tab}`}>
-          {tab === 'Applications' ? (
-            <div className="apps-panel">
-              <section className="panel items-panel">
-                <div className="panel-head">
-                  <h2>{`Items (${localItems.length})`}</h2>
-                  <span className="panel-head-end">
-                    <MenuButton
-                      label="Item types"
-                      align="end"
-                      trigger={(t) => (
-                        <button {...t} type="button" className="btn btn-sm">
-                          <Icon role="add" size={14} />
-                          <span>Add item</span>
-                        </button>
-                      )}
-                      entries={ITEM_TYPE_INFO.map((info) => ({
-                        label: info.name,
-                        icon: info.icon,
-                        onSelect: () => {
-                          const item = newItem(info.type, working);
-                          setLocal([...localItems, item]);
-                          setOpenItem(localItems.length);
-                        },
-                      }))}
+          <fieldset className="ws-edits" disabled={updating && tab !== 'Launch'} aria-busy={updating || undefined}>
+            {tab === 'Applications' ? (
+              <div className="apps-panel">
+                <section className="panel items-panel">
+                  <div className="panel-head">
+                    <h2>{`Items (${localItems.length})`}</h2>
+                    <span className="panel-head-end">
+                      <MenuButton
+                        label="Item types"
+                        align="end"
+                        trigger={(t) => (
+                          <button {...t} type="button" className="btn btn-sm">
+                            <Icon role="add" size={14} />
+                            <span>Add item</span>
+                          </button>
+                        )}
+                        entries={ITEM_TYPE_INFO.map((info) => ({
+                          label: info.name,
+                          icon: info.icon,
+                          onSelect: () => {
+                            const item = newItem(info.type, working);
+                            setLocal([...localItems, item]);
+                            setOpenKey(keyOf(item));
+                          },
+                        }))}
+                      />
+                    </span>
+                  </div>
+                  {localItems.length === 0 ? (
+                    <p className="items-empty">No items yet. Add one, or capture a new workspace from your desktop.</p>
+                  ) : groups ? (
+                    groups.map((g) => (
+                      <section key={g.id || 'other'} className="item-group" aria-label={g.name}>
+                        <h3 className="group-head">
+                          <span>{g.name}</span>
+                          {g.primary ? <span className="pill">Primary</span> : null}
+                        </h3>
+                        <ul className="items-list">{g.indices.map(row)}</ul>
+                      </section>
+                    ))
+                  ) : (
+                    <ul className="items-list">{localItems.map((_, i) => row(i))}</ul>
+                  )}
+                </section>
+                <section className="panel layout-panel">
+                  <div className="panel-head">
+                    <h2>Layout</h2>
+                    {localItems.length > 0 ? <span className="panel-hint">Click a window to edit it</span> : null}
+                  </div>
+                  <div className="panel-body">
+                    <LayoutPreview
+                      monitors={monitors}
+                      items={localItems}
+                      currentMonitorIds={p.currentMonitorIds}
+                      selectedIndex={openItem}
+                      hoveredIndex={hoveredItem}
+                      onSelect={(i) => setOpenItem(i)}
+                      labels={labels}
                     />
-                  </span>
-                </div>
-                {localItems.length === 0 ? (
-                  <p className="items-empty">No items yet. Add one, or capture a new workspace from your desktop.</p>
-                ) : groups ? (
-                  groups.map((g) => (
-                    <section key={g.id || 'other'} className="item-group" aria-label={g.name}>
-                      <h3 className="group-head">
-                        <span>{g.name}</span>
-                        {g.primary ? <span className="pill">Primary</span> : null}
-                      </h3>
-                      <ul className="items-list">{g.indices.map(row)}</ul>
-                    </section>
-                  ))
-                ) : (
-                  <ul className="items-list">{localItems.map((_, i) => row(i))}</ul>
-                )}
-              </section>
-              <section className="panel layout-panel">
-                <div className="panel-head">
-                  <h2>Layout</h2>
-                  {localItems.length > 0 ? <span className="panel-hint">Click a window to edit it</span> : null}
-                </div>
-                <div className="panel-body">
-                  <LayoutPreview
-                    monitors={monitors}
-                    items={localItems}
-                    currentMonitorIds={p.currentMonitorIds}
-                    selectedIndex={openItem}
-                    hoveredIndex={hoveredItem}
-                    onSelect={(i) => setOpenItem(i)}
-                    labels={labels}
-                  />
-                </div>
-              </section>
-            </div>
-          ) : tab === 'Layout' ? (
-            <LayoutEditor
-              monitors={monitors}
-              items={localItems}
-              currentMonitorIds={p.currentMonitorIds}
-              onChange={replaceItem}
-            />
-          ) : (
-            <LaunchSettingsPanel value={launchOf(workspace)} onChange={(launch) => p.onSaveFields({ launch })} />
-          )}
+                  </div>
+                </section>
+              </div>
+            ) : tab === 'Layout' ? (
+              <LayoutEditor
+                monitors={monitors}
+                items={localItems}
+                currentMonitorIds={p.currentMonitorIds}
+                onChange={replaceItem}
+              />
+            ) : (
+              <LaunchSettingsPanel value={launchOf(workspace)} onChange={(change) => p.onSaveFields({ launch: change })} />
+            )}
+          </fieldset>
         </div>
       </section>
     </ShowErrorsContext.Provider>
