@@ -151,4 +151,17 @@ describe('a Save that regroups the items', () => {
     expect(await openRow.locator('.item-label').textContent()).toBe('delta.exe');
     expect(await focused(page)).toEqual({ label: 'Program', value: 'C:\\d\\delta.exe' });
   });
+
+  it('keeps the layout editor\'s selection on its window', async () => {
+    const { page, host } = await open();
+    await page.getByRole('button', { name: 'Add item' }).click();
+    await page.getByRole('menuitem', { name: 'App', exact: true }).click();
+    await page.getByRole('textbox', { name: 'Program' }).fill('C:\\d\\delta.exe');
+    await page.getByRole('tab', { name: 'Layout' }).click();
+    await page.locator('.window-entry', { hasText: 'delta.exe' }).click();
+    await page.keyboard.press('Control+s');
+    await until(() => saves(host).length === 1, 'save');
+    await expect.poll(() => page.getByText('Unsaved changes').count()).toBe(0);
+    expect(await page.locator('.window-entry[aria-pressed="true"]').textContent()).toContain('delta.exe');
+  });
 });

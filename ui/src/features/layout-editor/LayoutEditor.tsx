@@ -28,6 +28,9 @@ export interface LayoutEditorProps {
   items: readonly Item[];
   currentMonitorIds?: readonly string[];
   onChange: (index: number, item: Item) => void;
+  /** A key that stays with an item across edits and moves, so the selection follows its item
+   * (a Save regroups the items by monitor); without it the selection is a position. */
+  itemKey?: (item: Item) => number;
 }
 
 interface Drag {
@@ -65,11 +68,15 @@ function desktopPoint(e: { clientX: number; clientY: number; target: EventTarget
  * and nudged, and a side panel with the window list and the selected window's state,
  * numbers and monitor. Every change goes to onChange; nothing is saved here.
  */
-export function LayoutEditor({ monitors, items, currentMonitorIds, onChange }: LayoutEditorProps) {
+export function LayoutEditor({ monitors, items, currentMonitorIds, onChange, itemKey }: LayoutEditorProps) {
   const { client } = useServices();
   const ids = useId();
   const labels = useDisplayLabels(items);
-  const [selected, setSelected] = useState<number | null>(null);
+  const [selectedKey, setSelectedKey] = useState<number | null>(null);
+  const keyAt = (i: number) => (itemKey ? itemKey(items[i]) : i);
+  const found = selectedKey === null ? -1 : items.findIndex((_, i) => keyAt(i) === selectedKey);
+  const selected = found < 0 ? null : found;
+  const setSelected = (i: number | null) => setSelectedKey(i === null ? null : keyAt(i));
   const [zoom, setZoom] = useState(1);
   const [dragKind, setDragKind] = useState<WindowPressKind | null>(null);
   const drag = useRef<Drag | null>(null);

@@ -505,6 +505,7 @@ export function WorkspaceView(p: WorkspaceViewProps) {
                 items={localItems}
                 currentMonitorIds={p.currentMonitorIds}
                 onChange={replaceItem}
+                itemKey={keyOf}
               />
             ) : (
               <LaunchSettingsPanel value={launchOf(workspace)} onChange={(change) => p.onSaveFields({ launch: change })} />
