@@ -61,3 +61,32 @@ export function sampleWorkspaces(): Workspace[] {
     ),
   ];
 }
+
+/** One item of every kind on two monitors: an excluded one, one run as administrator. */
+export function everyKind(): Item[] {
+  const at = (monitor: string, z: number, extra: Partial<Item['placement']> = {}): Item['placement'] => ({
+    monitor,
+    rect: [120, 90, 1000, 700],
+    state: 'normal',
+    z,
+    topmost: false,
+    focused: z === 0,
+    ...extra,
+  });
+  return [
+    { type: 'app', exe: 'C:\\Windows\\notepad.exe', args: '', titleMatch: null, placement: at(LEFT.id, 0, { admin: true }) },
+    { type: 'file', path: 'C:\\Notes\\todo.md', titleMatch: null, placement: at(LEFT.id, 1) },
+    { type: 'url', url: 'https://example.com/', placement: at(RIGHT.id, 2, { state: 'maximized' }) },
+    { type: 'folder', path: 'C:\\Projects', placement: at(LEFT.id, 3, { disabled: true }) },
+    { type: 'console', shell: 'pwsh', cwd: 'C:\\Projects', command: 'git status', placement: at(RIGHT.id, 4) },
+    {
+      type: 'terminal',
+      tabs: [
+        { shell: 'cmd', cwd: 'C:\\Projects', command: '' },
+        { shell: 'wsl', cwd: '\\\\wsl.localhost\\Ubuntu\\home\\me', command: 'htop' },
+      ],
+      placement: at(LEFT.id, 5, { state: 'minimized' }),
+    },
+    { type: 'store', appId: 'Microsoft.WindowsCalculator_8wekyb3d8bbwe!App', name: 'Calculator', titleMatch: null, placement: at(RIGHT.id, 6) },
+  ];
+}

@@ -295,6 +295,7 @@ function CaptureRow({ index, item, label, meta, selected, onToggle, onChange }: 
           className="item-icon-30"
           program={item.type === 'app' ? item.exe : ''}
           store={item.type === 'store' ? item.appId : ''}
+          decorative
         />
         <span className="capture-row-text">
           <span className="capture-row-label">{label}</span>

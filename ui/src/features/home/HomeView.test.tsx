@@ -92,23 +92,39 @@ describe('HomeView', () => {
     expect(within(c).getByText('+2')).toBeTruthy();
   });
 
-  it('opens on a card click or Enter, but not from the star or the actions row', () => {
+  it('opens from a click on the card or on its name, but not from the star or the actions row', () => {
     const p = home({ workspaces: [ws('a', 'A', { favorite: true })] });
-    const star = within(card('A')).getByRole('button', { name: 'Favourite' });
+    const star = within(card('A')).getByRole('button', { name: 'Favourite A' });
     expect(star.getAttribute('aria-pressed')).toBe('true');
     fireEvent.click(star);
     fireEvent.keyDown(star, { key: 'Enter' });
-    fireEvent.click(within(card('A')).getByRole('button', { name: 'More actions' }));
+    fireEvent.click(within(card('A')).getByRole('button', { name: 'More actions for A' }));
     expect(p.onToggleFavourite).toHaveBeenCalledWith('a');
     expect(p.onOpen).not.toHaveBeenCalled();
     fireEvent.click(card('A'));
-    fireEvent.keyDown(card('A'), { key: 'Enter' });
+    // The name is the card's keyboard handle (Enter and Space press it); described by its subtitle.
+    const name = within(card('A')).getByRole('button', { name: 'A' });
+    expect(name.getAttribute('aria-describedby')).toBe(within(card('A')).getByText('0 items').id);
+    fireEvent.click(name);
     expect(vi.mocked(p.onOpen).mock.calls).toEqual([['a'], ['a']]);
+  });
+
+  it('names every control of a card after its workspace', () => {
+    home({ workspaces: [ws('a', 'Morning desk', { items: twoMonitorItems().slice(0, 2) })] });
+    const c = card('Morning desk');
+    expect(within(c).getAllByRole('button').map((b) => b.getAttribute('aria-label') ?? b.textContent)).toEqual([
+      'Morning desk',
+      'Favourite Morning desk',
+      'Launch Morning desk',
+      'More actions for Morning desk',
+    ]);
+    // Item tiles are named by the kind's label.
+    expect(within(c).getAllByRole('img').map((i) => i.getAttribute('aria-label'))).toEqual(['App', 'Folder']);
   });
 
   it('offers Open, Update from screen and Delete workspace in the actions menu', () => {
     const p = home({ workspaces: [ws('a', 'A')] });
-    fireEvent.click(within(card('A')).getByRole('button', { name: 'More actions' }));
+    fireEvent.click(within(card('A')).getByRole('button', { name: 'More actions for A' }));
     const menu = screen.getByRole('menu', { name: 'Workspace actions' });
     expect(within(menu).getAllByRole('menuitem').map((m) => m.textContent)).toEqual([
       'Open',

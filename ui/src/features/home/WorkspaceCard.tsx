@@ -1,7 +1,8 @@
-// WorkspaceCard: one workspace on the home view. The whole card opens the workspace (click,
-// or Enter while the card itself has the focus); the star and the actions row keep their
-// clicks and keys to themselves.
-import type { KeyboardEvent, MouseEvent } from 'react';
+// WorkspaceCard: one workspace on the home view. A click anywhere on the card opens the
+// workspace; for the keyboard the card's name is the button that opens it (Enter or Space),
+// and the card shows that button's focus. The star and the actions row keep their clicks
+// and keys to themselves, and each says which workspace it acts on.
+import { useId, type KeyboardEvent, type MouseEvent } from 'react';
 import { countText } from '../../model/labels.ts';
 import { descriptionOf, isFavorite, type Workspace } from '../../model/records.ts';
 import { ItemIcon } from '../../widgets/ItemIcon.tsx';
@@ -30,19 +31,9 @@ export function WorkspaceCard(p: WorkspaceCardProps) {
   const favourite = isFavorite(w);
   const sub = descriptionOf(w) || countText(w.items.length, 'item');
   const more = w.items.length - ICON_ROW;
+  const subId = useId();
   return (
-    <article
-      className="workspace-card"
-      tabIndex={0}
-      aria-label={w.name}
-      onClick={p.onOpen}
-      onKeyDown={(e) => {
-        if (e.key === 'Enter' && e.target === e.currentTarget) {
-          e.preventDefault();
-          p.onOpen();
-        }
-      }}
-    >
+    <article className="workspace-card" aria-label={w.name} onClick={p.onOpen}>
       <div className="card-picture">
         <WorkspaceIcon workspace={w} size={44} currentMonitorIds={p.currentMonitorIds} />
       </div>
@@ -50,16 +41,19 @@ export function WorkspaceCard(p: WorkspaceCardProps) {
         <div className="card-head">
           <div className="card-titles">
             <h2 className="card-name" title={w.name}>
-              {w.name}
+              {/* Its click (Enter and Space too) goes up to the card, which opens the workspace. */}
+              <button type="button" className="card-open" aria-describedby={subId}>
+                {w.name}
+              </button>
             </h2>
-            <p className="card-sub" title={sub}>
+            <p className="card-sub" id={subId} title={sub}>
               {sub}
             </p>
           </div>
           <button
             type="button"
             className={favourite ? 'icon-btn star-on' : 'icon-btn'}
-            aria-label="Favourite"
+            aria-label={`Favourite ${w.name}`}
             aria-pressed={favourite}
             onClick={(e) => {
               e.stopPropagation();
@@ -87,6 +81,7 @@ export function WorkspaceCard(p: WorkspaceCardProps) {
           <button
             type="button"
             className="btn btn-outline-accent card-launch"
+            aria-label={`${p.launching ? 'Launching' : 'Launch'} ${w.name}`}
             disabled={p.launching}
             onClick={p.onLaunch}
           >
@@ -97,7 +92,7 @@ export function WorkspaceCard(p: WorkspaceCardProps) {
             label="Workspace actions"
             align="end"
             trigger={(t) => (
-              <button {...t} type="button" className="icon-btn" aria-label="More actions" title="More actions">
+              <button {...t} type="button" className="icon-btn" aria-label={`More actions for ${w.name}`} title="More actions">
                 <Icon role="more" />
               </button>
             )}

@@ -257,6 +257,7 @@ export function LayoutEditor({ monitors, items, currentMonitorIds, onChange, ite
                   program={it.type === 'app' ? it.exe : ''}
                   store={it.type === 'store' ? it.appId : ''}
                   className="item-icon-26"
+                  decorative
                 />
                 <span className="window-entry-label">{labels[i]}</span>
               </button>

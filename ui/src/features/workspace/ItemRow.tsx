@@ -84,6 +84,7 @@ export function ItemRow(p: ItemRowProps) {
             index={index}
             program={item.type === 'app' ? item.exe : ''}
             store={item.type === 'store' ? item.appId : ''}
+            decorative
           />
           <span className="item-text">
             <span className="item-label">{label}</span>

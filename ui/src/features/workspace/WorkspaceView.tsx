@@ -110,6 +110,7 @@ export function WorkspaceView(p: WorkspaceViewProps) {
   const rowRefs = useRef(new Map<number, HTMLLIElement>());
   const handleRefs = useRef(new Map<number, HTMLButtonElement>());
   const nameInput = useRef<HTMLInputElement>(null);
+  const heading = useRef<HTMLHeadingElement>(null);
   const thumb = useRef<HTMLButtonElement>(null);
   const tabRefs = useRef(new Map<Tab, HTMLButtonElement>());
 
@@ -324,17 +325,20 @@ export function WorkspaceView(p: WorkspaceViewProps) {
           </div>
           <div className="ws-title">
             <div className="ws-name-row">
-              <InlineEdit
-                label="Name"
-                className="ws-name"
-                value={workspace.name}
-                spellCheck={false}
-                normalize={(t) => t.trim()}
-                validate={(t) => validateName(t, p.otherNames)}
-                onCommit={(name) => p.onSaveFields({ name })}
-                storedError={showErrors ? nameProblem : undefined}
-                inputRef={nameInput}
-              />
+              {/* The view's heading is the name itself: read as the text it holds. */}
+              <h1 className="ws-name-heading" ref={heading} tabIndex={-1}>
+                <InlineEdit
+                  label="Name"
+                  className="ws-name"
+                  value={workspace.name}
+                  spellCheck={false}
+                  normalize={(t) => t.trim()}
+                  validate={(t) => validateName(t, p.otherNames)}
+                  onCommit={(name) => p.onSaveFields({ name })}
+                  storedError={showErrors ? nameProblem : undefined}
+                  inputRef={nameInput}
+                />
+              </h1>
               <button
                 type="button"
                 className={isFavorite(workspace) ? 'icon-btn star-on' : 'icon-btn'}
