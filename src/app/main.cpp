@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -98,7 +99,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   deliver.target = &commands;
   const int code = (*loop)->run();
 
-  // The bridge first (no more calls into the platform), then the tray icon. Work still
+  // Every end the program asks for comes here (the tray's Quit, the close action quit, the
+  // elevated restart, a request to end the program): the page is told first and closes its
+  // window, so that no dead window stays behind.
+  (*bridge)->close_pages(std::chrono::milliseconds(1500));
+  // Then the bridge (no more calls into the platform), then the tray icon. Work still
   // running on the runtime and the listener thread are not waited for.
   bridge->reset();
   platform->remove_tray_icon();

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -27,6 +28,7 @@ beast::string_view bv(std::string_view s) { return {s.data(), s.size()}; }
 constexpr std::size_t kMaxMessage = 16 * 1024 * 1024;
 constexpr std::size_t kMaxPages = 8;
 constexpr std::uint16_t kBadToken = 4401;
+constexpr std::uint16_t kGoingAway = 1001;
 
 // Late answers travel through the hub: once the bridge is gone they are dropped instead of
 // being posted to a stopped io_context.
@@ -50,6 +52,8 @@ class PageSocket : public std::enable_shared_from_this<PageSocket> {
       : ws_(std::move(socket)), server_(server), token_deadline_(ws_.get_executor()) {}
   void start(http::request<http::string_body> request);
   void send(std::string message);
+  // Closes with `code` once everything queued is written; later messages are dropped.
+  void end(std::uint16_t code);
   bool authed() const { return authed_; }
 
  private:
@@ -68,6 +72,7 @@ class PageSocket : public std::enable_shared_from_this<PageSocket> {
   // A socket that never sends its token would hold one of the few page places forever.
   net::steady_timer token_deadline_;
   bool authed_ = false;
+  std::optional<std::uint16_t> ending_;
   bool closing_ = false;
   bool finished_ = false;
   bool writing_ = false;
@@ -135,6 +140,20 @@ class Server final : public Bridge {
 
   std::size_t open_pages() const override { return open_pages_.load(); }
 
+  void close_pages(std::chrono::milliseconds wait) override {
+    hub_->post([this, message = event_message(kQuitEvent, "null")] {
+      ending_ = true;
+      for (auto& weak : sockets_) {
+        auto s = weak.lock();
+        if (!s) continue;
+        if (s->authed()) s->send(message);
+        s->end(kGoingAway);
+      }
+    });
+    std::unique_lock lock(closed_mutex_);
+    closed_.wait_for(lock, wait, [this] { return open_pages_.load() == 0; });
+  }
+
   // Used by the sessions, on the socket thread.
   const std::string& token() const { return token_; }
   void set_token(std::string token) { token_ = std::move(token); }
@@ -142,6 +161,7 @@ class Server final : public Bridge {
   const std::string& origin() const { return origin_; }
   const BridgeOptions& options() const { return options_; }
   std::shared_ptr<Hub> hub() const { return hub_; }
+  bool ending() const { return ending_; }
 
   template <class Body>
   void secure(http::response<Body>& r) const {
@@ -163,8 +183,13 @@ class Server final : public Bridge {
     }
   }
   void page_closed() {
-    if (open_pages_.fetch_sub(1) == 1 && options_.pages) {
+    const bool last = open_pages_.fetch_sub(1) == 1;
+    if (last && options_.pages) {
       options_.main->post([pages = options_.pages] { pages->last_page_closed(); });
+    }
+    if (last) {
+      std::lock_guard lock(closed_mutex_);
+      closed_.notify_all();
     }
   }
 
@@ -191,6 +216,9 @@ class Server final : public Bridge {
   std::string host_, origin_, csp_;
   std::vector<std::weak_ptr<PageSocket>> sockets_;
   std::atomic<std::size_t> open_pages_{0};
+  bool ending_ = false;  // socket thread only
+  std::mutex closed_mutex_;
+  std::condition_variable closed_;
 };
 
 // ---- HTTP ----
@@ -226,6 +254,9 @@ void HttpSession::on_read(beast::error_code ec) {
     // A socket needs the page's own origin: browsers always send it on an upgrade, so
     // its absence means a client that is not our page.
     if (origin == request.end()) return respond(request, http::status::forbidden, "Forbidden");
+    if (server_.ending()) {
+      return respond(request, http::status::service_unavailable, "Corvella is quitting");
+    }
     if (server_.sockets() >= kMaxPages) {
       return respond(request, http::status::service_unavailable, "Too many pages");
     }
@@ -371,7 +402,7 @@ void PageSocket::handle(const std::string& text) {
 }
 
 void PageSocket::send(std::string message) {
-  if (closing_ || finished_) return;
+  if (closing_ || finished_ || ending_) return;
   out_.push_back(std::move(message));
   if (!writing_) write_next();
 }
@@ -385,10 +416,17 @@ void PageSocket::write_next() {
                     if (ec) return self->finish();
                     if (self->out_.empty() || self->closing_) {
                       self->writing_ = false;
+                      if (self->ending_ && !self->closing_) self->close_with(*self->ending_);
                     } else {
                       self->write_next();
                     }
                   });
+}
+
+void PageSocket::end(std::uint16_t code) {
+  if (closing_ || finished_ || ending_) return;
+  ending_ = code;
+  if (!writing_) close_with(code);
 }
 
 void PageSocket::close_with(std::uint16_t code) {

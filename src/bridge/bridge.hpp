@@ -40,7 +40,14 @@ class Bridge {
   virtual void emit(std::string_view name, std::string_view payload_json) = 0;
   // Page sockets that passed the token check and are still open.
   virtual std::size_t open_pages() const = 0;
+  // The program ends on purpose: every open page gets {"event":"quit","payload":null} and then
+  // a close with 1001 (going away) once all that was queued for it is written, so that it
+  // closes its window instead of looking alive. New sockets are refused from then on. Waits
+  // until the pages have closed their sockets, for at most `wait`. Not on the bridge's thread.
+  virtual void close_pages(std::chrono::milliseconds wait) = 0;
 };
+
+inline constexpr std::string_view kQuitEvent = "quit";
 
 // 32 bytes from the system's cryptographic generator, as 64 lower-case hex digits.
 Result<std::string> make_token();

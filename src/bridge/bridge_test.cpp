@@ -338,6 +338,53 @@ TEST_F(BridgeTest, EventsReachEveryOpenPageAndTheWindowCountsOpenWhileOneIs) {
   EXPECT_EQ(bridge_->open_pages(), 0u);
 }
 
+TEST_F(BridgeTest, ClosingThePagesTellsThemToQuitClosesWith1001AndWaitsForThem) {
+  auto page = connect(origin());
+  page->send(R"({"id":1,"invoke":"hold","args":{}})");
+  page->send(R"({"id":2,"invoke":"echo","args":0})");
+  EXPECT_EQ(page->read(), R"({"id":2,"ok":0})");
+  std::string quit;
+  int code = 0;
+  std::thread reader([&] {
+    quit = page->read();
+    code = page->close_code();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  bridge_->close_pages(std::chrono::seconds(5));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  reader.join();
+  EXPECT_EQ(quit, R"({"event":"quit","payload":null})");
+  EXPECT_EQ(code, 1001);
+  EXPECT_EQ(bridge_->open_pages(), 0u);
+  EXPECT_LT(waited, std::chrono::seconds(4));
+  // An answer that comes after the quit is not sent, and a new page is turned away.
+  for (auto& r : commands_.held) r.ok("null");
+  auto late = std::make_unique<Client>();
+  late->ws.next_layer().connect({net::ip::make_address("127.0.0.1"), bridge_->port()});
+  late->ws.set_option(websocket::stream_base::decorator(
+      [o = origin()](websocket::request_type& r) { r.set(http::field::origin, o); }));
+  beast::error_code ec;
+  late->ws.handshake(host_, "/bridge", ec);
+  EXPECT_TRUE(ec);
+}
+
+TEST_F(BridgeTest, ClosingThePagesGivesUpOnAPageThatDoesNotAnswer) {
+  auto page = connect(origin());
+  page->send(R"({"id":1,"invoke":"echo","args":0})");
+  EXPECT_EQ(page->read(), R"({"id":1,"ok":0})");
+  // The page reads nothing: it never answers the close.
+  const auto start = std::chrono::steady_clock::now();
+  bridge_->close_pages(std::chrono::milliseconds(300));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  EXPECT_EQ(bridge_->open_pages(), 1u);
+}
+
+TEST_F(BridgeTest, ClosingWithNoPageOpenReturnsAtOnce) {
+  const auto start = std::chrono::steady_clock::now();
+  bridge_->close_pages(std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
 TEST_F(BridgeTest, AtMostEightPageSocketsAtOnce) {
   std::vector<std::unique_ptr<Client>> pages;
   for (int i = 0; i < 8; ++i) pages.push_back(connect(origin()));

@@ -113,7 +113,11 @@ export interface Corvella {
   exited: Promise<number | null>;
   /** The page addresses the program asked to be shown, in order. */
   addresses(): string[];
-  waitForAddress(count?: number, timeoutMs?: number): Promise<string>;
+  /**
+   * Waits for the count-th address. `fromAnother`: it comes from an instance this one
+   * started (the elevated restart), so this one's end does not end the wait.
+   */
+  waitForAddress(count?: number, timeoutMs?: number, fromAnother?: boolean): Promise<string>;
   stderr(): string;
 }
 
@@ -133,10 +137,10 @@ export function startCorvella(desktop: WineDesktop, args: string[] = []): Corvel
     process: child,
     exited,
     addresses,
-    waitForAddress: (count = 1, timeoutMs = 60000) =>
+    waitForAddress: (count = 1, timeoutMs = 60000, fromAnother = false) =>
       until('the page address', () => {
         const a = addresses()[count - 1];
-        if (!a && child.exitCode !== null) throw new Final(`corvella.exe ended with code ${child.exitCode} before showing its page`);
+        if (!a && !fromAnother && child.exitCode !== null) throw new Final(`corvella.exe ended with code ${child.exitCode} before showing its page`);
         return a;
       }, timeoutMs),
     stderr: () => err,
@@ -167,14 +171,45 @@ export function answerAfter(page: Page, from: number, test: (ok: any) => boolean
   }, timeoutMs);
 }
 
-export async function openPage(browser: Browser, address: string): Promise<Page> {
-  const context = await browser.newContext({ viewport: { width: 1536, height: 864 } });
-  const page = await context.newPage();
+function watchPage(page: Page): void {
   page.on('pageerror', (e) => console.error('page error:', e.message));
   const received: string[] = [];
   bridgeFrames.set(page, received);
   page.on('websocket', (ws) => ws.on('framereceived', (f) => received.push(String(f.payload))));
+}
+
+export async function openPage(browser: Browser, address: string): Promise<Page> {
+  const context = await browser.newContext({ viewport: { width: 1536, height: 864 } });
+  const page = await context.newPage();
+  watchPage(page);
   await page.goto(address);
+  return page;
+}
+
+/**
+ * The page in a window of its own created at its address, as the browser opens the program's
+ * app window: its only history entry is the page, so the page may close it (a page opened
+ * with newPage and goto has a blank entry before it and may not).
+ */
+export async function openAppWindow(browser: Browser, address: string): Promise<Page> {
+  const context = await browser.newContext({ viewport: { width: 1536, height: 864 } });
+  const blank = await context.newPage();
+  const own = await context.newCDPSession(blank);
+  const { targetInfo } = await own.send('Target.getTargetInfo');
+  await own.detach();
+  const session = await browser.newBrowserCDPSession();
+  // The page is watched before it has loaded its script, so no frame of its socket is missed.
+  const opened = new Promise<Page>((resolve) =>
+    context.on('page', (p) => {
+      if (p === blank) return;
+      watchPage(p);
+      resolve(p);
+    }),
+  );
+  await session.send('Target.createTarget', { url: address, browserContextId: targetInfo.browserContextId });
+  const page = await opened;
+  await session.detach();
+  await blank.close();
   return page;
 }
 
@@ -204,6 +239,12 @@ export function winCommand(desktop: WineDesktop, ...args: string[]): void {
 export function foregroundWindow(desktop: WineDesktop): number {
   const r = run('wine', [join(winapps, 'e2e_windows.exe'), 'foreground'], { env: desktop.env, encoding: 'utf8' });
   return Number(r.stdout.trim());
+}
+
+/** Whether an instance of Corvella runs on this desktop (its show event exists). */
+export function instanceRuns(desktop: WineDesktop): boolean {
+  const r = run('wine', [join(winapps, 'e2e_windows.exe'), 'instance'], { env: desktop.env, encoding: 'utf8' });
+  return r.stdout.trim() === '1';
 }
 
 /** Starts a Windows program of the prefix (notepad, a test program) and leaves it running. */

@@ -10,6 +10,8 @@
 //   e2e_windows close HWND           posts WM_CLOSE
 //   e2e_windows front HWND           SetForegroundWindow
 //   e2e_windows foreground           the foreground window's handle
+//   e2e_windows instance             1 while an instance of Corvella runs (its show event
+//                                    exists), else 0
 #include <windows.h>
 
 #include <cstdio>
@@ -109,6 +111,12 @@ int wmain(int argc, wchar_t** argv) {
                 static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(GetForegroundWindow())));
     return 0;
   }
-  std::fprintf(stderr, "usage: e2e_windows list | move HWND X Y W H | top HWND | show HWND normal|max|min | close HWND | front HWND | foreground\n");
+  if (verb == L"instance") {
+    HANDLE event = OpenEventW(SYNCHRONIZE, FALSE, L"Local\\Corvella.Show");
+    std::printf("%d\n", event != nullptr ? 1 : 0);
+    if (event) CloseHandle(event);
+    return 0;
+  }
+  std::fprintf(stderr, "usage: e2e_windows list | move HWND X Y W H | top HWND | show HWND normal|max|min | close HWND | front HWND | foreground | instance\n");
   return 2;
 }

@@ -11,6 +11,11 @@ export interface OpenOptions {
   viewport?: { width: number; height: number };
   /** Replace the address (e.g. a wrong token); default: the server's page address. */
   url?: string;
+  /**
+   * Open the page as the program's app window is opened: a window whose only history entry
+   * is the page, which the page may therefore close itself.
+   */
+  appWindow?: boolean;
 }
 
 export interface Harness {
@@ -51,9 +56,10 @@ export async function startHarness(): Promise<Harness> {
         reducedMotion: pageOptions.reducedMotion ?? 'no-preference',
       });
       contexts.push(context);
-      const page = await context.newPage();
+      const address = pageOptions.url ?? server.url;
+      const page = pageOptions.appWindow ? await openAppWindow(browser, context, address) : await context.newPage();
       page.on('pageerror', (e) => console.error('page error:', e.message));
-      await page.goto(pageOptions.url ?? server.url);
+      if (!pageOptions.appWindow) await page.goto(address);
       await page.locator('.app').waitFor();
       return { page, host };
     },
@@ -65,6 +71,25 @@ export async function startHarness(): Promise<Harness> {
       await server.close();
     },
   };
+}
+
+/**
+ * A window of its own at `url`, created at that address as a browser opens an app window
+ * (a page opened with newPage and goto has a blank entry before it, and may not close itself).
+ */
+export async function openAppWindow(browser: Browser, context: BrowserContext, url: string): Promise<Page> {
+  const blank = await context.newPage();
+  const own = await context.newCDPSession(blank);
+  const { targetInfo } = await own.send('Target.getTargetInfo');
+  await own.detach();
+  const session = await browser.newBrowserCDPSession();
+  const [page] = await Promise.all([
+    context.waitForEvent('page'),
+    session.send('Target.createTarget', { url, browserContextId: targetInfo.browserContextId }),
+  ]);
+  await session.detach();
+  await blank.close();
+  return page;
 }
 
 /** Waits until the condition holds (polling the fake host, which lives in this process). */

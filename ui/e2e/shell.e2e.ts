@@ -41,9 +41,9 @@ describe('start-up', () => {
     expect(host.callsOf('list_monitors')).toHaveLength(0);
   });
 
-  it('is refused by the bridge with a wrong token, and says so', async () => {
+  it('is refused by the bridge with a wrong token, and says so over the whole page', async () => {
     const { page, host } = await h.open(base(), { url: `${h.server.origin}/#${'0'.repeat(64)}` });
-    await expect.poll(() => page.locator('.toast-error').first().textContent()).toContain('refused');
+    await page.getByRole('alert', { name: 'This window is not connected to Corvella' }).waitFor();
     expect(host.calls).toHaveLength(0);
     await expect.poll(() => page.locator('.version-line').count()).toBe(0);
   });

@@ -1,10 +1,11 @@
 // @vitest-environment node
 // The page's bridge client against the fake bridge server: the same wire protocol the
 // program speaks, so both ends are held to it.
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { WebSocket } from 'ws';
-import { CONNECTION_REFUSED, connectBridge } from '../src/model/bridge.ts';
+import { CONNECTION_CLOSED, CONNECTION_REFUSED, NOT_RUNNING, connectBridge } from '../src/model/bridge.ts';
 import { CommandClient } from '../src/model/commandClient.ts';
+import type { ConnectionState } from '../src/model/host.ts';
 import { FakeHost } from './fakeHost.ts';
 import { workspace } from './fixtures.ts';
 import { startFakeServer, type FakeServer } from './server.ts';
@@ -16,10 +17,20 @@ beforeAll(async () => {
 afterAll(async () => {
   await server.close();
 });
+// Every test's bridges end with it: they would otherwise stay connected, and reconnect.
+afterEach(() => server.quit());
 
 const socketFactory = (origin: string) => (url: string) => new WebSocket(url, { origin }) as unknown as globalThis.WebSocket;
-const bridge = (token = server.token, origin = server.origin) =>
-  connectBridge(token, `ws://127.0.0.1:${server.port}/bridge`, socketFactory(origin));
+const bridge = (token = server.token, origin = server.origin, retryDelaysMs = [50, 50]) =>
+  connectBridge(token, `ws://127.0.0.1:${server.port}/bridge`, socketFactory(origin), retryDelaysMs);
+
+/** The client and every state its connection went through. */
+function watched(token = server.token) {
+  const client = new CommandClient(bridge(token));
+  const states: ConnectionState[] = [];
+  client.watchConnection((s) => states.push(s));
+  return { client, states, now: () => states[states.length - 1] };
+}
 
 describe('bridge', () => {
   it('answers calls that overlap, in whatever order they finish', async () => {
@@ -81,4 +92,73 @@ describe('bridge', () => {
     const foreign = await fetch(`${server.origin}/`, { headers: { origin: 'http://evil.example' } });
     expect(foreign.status).toBe(403);
   });
+
+  it('says it was refused, and stays so', async () => {
+    server.setHost(new FakeHost());
+    const { client, now } = watched('f'.repeat(64));
+    await expect.poll(now).toBe('refused');
+    await expect(client.getAutostart()).rejects.toBe(CONNECTION_REFUSED);
+  });
 });
+
+describe('bridge connection', () => {
+  afterEach(() => server.refuseSockets(false));
+
+  it('connects at once, and again when its socket drops, so events reach it without a call', async () => {
+    const host = new FakeHost();
+    server.setHost(host);
+    const { client, states, now } = watched();
+    let seen = 0;
+    await client.onOpenCapture(() => seen++);
+    await expect.poll(now).toBe('open');
+    await expect.poll(() => server.openSockets()).toBe(1);
+    server.dropSockets();
+    await expect.poll(() => states.includes('reconnecting')).toBe(true);
+    await expect.poll(now).toBe('open');
+    await expect.poll(() => server.openSockets()).toBe(1);
+    host.emit('open-capture');
+    await expect.poll(() => seen).toBe(1);
+    expect(await client.getAutostart()).toBe(false);
+  });
+
+  it('fails the calls in flight when the socket drops and sends those made meanwhile on the new one', async () => {
+    const host = new FakeHost();
+    host.delay('list_workspaces', 300);
+    server.setHost(host);
+    const { client, now } = watched();
+    await expect.poll(now).toBe('open');
+    const inFlight = client.listWorkspaces();
+    await expect.poll(() => host.callsOf('list_workspaces').length).toBe(1);
+    server.dropSockets();
+    await expect(inFlight).rejects.toBe(CONNECTION_CLOSED);
+    expect(await client.getAutostart()).toBe(false);
+    expect(host.callsOf('list_workspaces')).toHaveLength(1);
+  });
+
+  it('is lost when the program is gone, fails calls at once, and comes back if it answers again', async () => {
+    server.setHost(new FakeHost());
+    const { client, now } = watched();
+    await expect.poll(now).toBe('open');
+    server.refuseSockets(true);
+    server.dropSockets();
+    await expect.poll(now).toBe('lost');
+    await expect(client.getAutostart()).rejects.toBe(NOT_RUNNING);
+    server.refuseSockets(false);
+    client.reconnect();
+    await expect.poll(now).toBe('open');
+    expect(await client.getAutostart()).toBe(false);
+  });
+
+  it('ends when the program quits: no reconnection, and calls fail', async () => {
+    server.setHost(new FakeHost());
+    const { client, now } = watched();
+    await expect.poll(now).toBe('open');
+    server.quit();
+    await expect.poll(now).toBe('ended');
+    await expect(client.getAutostart()).rejects.toBe(NOT_RUNNING);
+    await new Promise((r) => setTimeout(r, 200));
+    expect(server.openSockets()).toBe(0);
+    expect(now()).toBe('ended');
+  });
+});
+

@@ -32,6 +32,14 @@ export interface FakeServer {
   setHost(host: FakeHost): void;
   /** Sockets that passed the token check and are still open. */
   openSockets(): number;
+  /** Sockets that ever passed the token check. */
+  socketsAccepted(): number;
+  /** Ends on purpose, as the program does: the event "quit", then close 1001 (going away). */
+  quit(): void;
+  /** Breaks every socket without a close frame, as a program that was killed does. */
+  dropSockets(): void;
+  /** While true, no new socket is accepted (the program is gone). */
+  refuseSockets(refuse: boolean): void;
   close(): Promise<void>;
 }
 
@@ -46,6 +54,8 @@ export async function startFakeServer(options: FakeServerOptions = {}): Promise<
   const token = randomBytes(32).toString('hex');
   let host = options.host ?? new FakeHost();
   let port = 0;
+  let refusing = false;
+  let accepted = 0;
   const authed = new Set<WebSocket>();
   const broadcast = (event: string, payload: unknown) => {
     const text = JSON.stringify({ event, payload });
@@ -94,6 +104,10 @@ export async function startFakeServer(options: FakeServerOptions = {}): Promise<
   http.on('upgrade', (req, socket, head) => {
     const path = new URL(req.url ?? '/', 'http://x').pathname;
     const refused = checkRequest(req) || (req.headers.origin !== `http://127.0.0.1:${port}` ? 403 : 0);
+    if (refusing) {
+      socket.destroy();
+      return;
+    }
     if (path !== '/bridge' || refused || wss.clients.size >= MAX_SOCKETS) {
       socket.end(`HTTP/1.1 ${path !== '/bridge' ? 404 : refused || 503} Refused\r\n\r\n`);
       return;
@@ -123,6 +137,7 @@ export async function startFakeServer(options: FakeServerOptions = {}): Promise<
         }
         ready = true;
         authed.add(ws);
+        accepted += 1;
         return;
       }
       const id = msg?.id;
@@ -167,6 +182,17 @@ export async function startFakeServer(options: FakeServerOptions = {}): Promise<
       unsubscribe = host.subscribe(broadcast);
     },
     openSockets: () => authed.size,
+    socketsAccepted: () => accepted,
+    quit() {
+      broadcast('quit', null);
+      for (const ws of authed) ws.close(1001, 'Corvella quit');
+    },
+    dropSockets() {
+      for (const ws of wss.clients) ws.terminate();
+    },
+    refuseSockets(refuse: boolean) {
+      refusing = refuse;
+    },
     async close() {
       unsubscribe();
       for (const ws of wss.clients) ws.terminate();

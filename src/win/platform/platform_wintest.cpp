@@ -227,6 +227,20 @@ TEST_F(ProgramTest, ClosingThePageWithTheQuitActionEndsWithCodeZero) {
   EXPECT_EQ(exit_code(program), std::optional<DWORD>(0));
 }
 
+TEST_F(ProgramTest, QuittingTellsThePageBeforeTheProgramEnds) {
+  HANDLE program = start(L"");
+  ASSERT_TRUE(wait_for([&] { return !pages().empty(); }));
+  auto page = open_page(pages()[0]);
+  ask_to_quit(program);
+  beast::flat_buffer b;
+  page->ws.read(b);
+  EXPECT_EQ(beast::buffers_to_string(b.data()), R"({"event":"quit","payload":null})");
+  beast::error_code ec;
+  while (!ec) page->ws.read(b, ec);
+  EXPECT_EQ(page->ws.reason().code, 1001);
+  EXPECT_EQ(exit_code(program), std::optional<DWORD>(0));
+}
+
 TEST_F(ProgramTest, AStartAfterThePageConnectedAndClosedShowsItAgainAtOnce) {
   HANDLE program = start(L"");
   ASSERT_TRUE(wait_for([&] { return !pages().empty(); }));

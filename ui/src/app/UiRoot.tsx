@@ -13,6 +13,8 @@ import { ConfirmDialog } from '../widgets/ConfirmDialog.tsx';
 import { ServicesContext } from '../widgets/services.ts';
 import { ToastContext, ToastStack, useToasts } from '../widgets/toasts.tsx';
 import { Sidebar } from './Sidebar.tsx';
+import { NotConnected } from './NotConnected.tsx';
+import { useCloseWhenEnded, useConnection, useLeaveGuard } from './pageLifetime.ts';
 import type { CaptureDialogProps, HomeViewProps, WorkspaceViewProps } from './viewProps.ts';
 import { launchFromHome } from '../model/launchToast.ts';
 import { CaptureDialog as PageCaptureDialog } from '../features/capture/CaptureDialog.tsx';
@@ -43,8 +45,21 @@ interface ShownConfirm extends ConfirmRequest {
   opened: number;
 }
 
-/** `views` replaces the drawn views (tests of the shell's flows); the page uses its own. */
-export function UiRoot({ client, views = {} }: { client: CommandClient; views?: Partial<UiViews> }) {
+const closeThisWindow = () => window.close();
+
+/**
+ * `views` replaces the drawn views (tests of the shell's flows); the page uses its own.
+ * `closeWindow` closes the page's window (tests watch it instead).
+ */
+export function UiRoot({
+  client,
+  views = {},
+  closeWindow = closeThisWindow,
+}: {
+  client: CommandClient;
+  views?: Partial<UiViews>;
+  closeWindow?: () => void;
+}) {
   const { HomeView, CaptureDialog, WorkspaceView } = { ...VIEWS, ...views };
   const { toasts, push, dismiss } = useToasts();
   const [icons] = useState(() => new IconCache(client));
@@ -134,6 +149,20 @@ export function UiRoot({ client, views = {} }: { client: CommandClient; views?: 
       }),
   );
   useEffect(() => queue.setLatest(workspaces), [queue, workspaces]);
+
+  // The window lives and ends with the program; while it holds unsaved item edits or saves
+  // that have not answered, closing or reloading it asks first. A program that has quit
+  // takes its window with it, without asking: nothing could be saved any more.
+  const connection = useConnection(client);
+  const connectionNow = useRef(connection);
+  connectionNow.current = connection;
+  const connected = connection === 'open' || connection === 'connecting' || connection === 'reconnecting';
+  const holdsWork = useCallback(
+    () => connectionNow.current !== 'ended' && (now.current.dirty || queue.pending > 0 || client.writesInFlight > 0),
+    [client, queue],
+  );
+  useLeaveGuard(holdsWork);
+  useCloseWhenEnded(connection, closeWindow);
 
   const [captureFlow] = useState(
     () =>
@@ -379,6 +408,7 @@ export function UiRoot({ client, views = {} }: { client: CommandClient; views?: 
         </div>
         {dialogs}
         <ToastStack toasts={toasts} onDismiss={dismiss} />
+        {connected ? null : <NotConnected state={connection} onRetry={() => client.reconnect()} onClose={closeWindow} />}
       </ToastContext.Provider>
     </ServicesContext.Provider>
   );

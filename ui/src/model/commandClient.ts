@@ -1,7 +1,7 @@
 // The page's 18 commands, the open-capture event and the picker, over one Host. Every
 // method answers the command's checked result or fails with the command's error text; the
 // client catches nothing, each caller decides what a failure does.
-import type { Host } from './host.ts';
+import type { ConnectionState, Host } from './host.ts';
 import type {
   AppInfo,
   CaptureResult,
@@ -47,12 +47,37 @@ export type CommandName = (typeof COMMANDS)[number];
 
 export const OPEN_CAPTURE_EVENT = 'open-capture';
 
+// The commands that change what the program stores: while one has not answered, closing the
+// page could lose it.
+const WRITES: ReadonlySet<CommandName> = new Set(['save_workspace', 'delete_workspace', 'set_settings', 'set_autostart']);
+
 export class CommandClient {
+  private writes = 0;
+
   constructor(readonly host: Host) {}
 
   /** The raw call: the command's JSON result, unchecked. */
   invoke(command: CommandName, args: Record<string, unknown> = {}): Promise<unknown> {
-    return this.host.invoke(command, args);
+    if (!WRITES.has(command)) return this.host.invoke(command, args);
+    this.writes += 1;
+    return this.host.invoke(command, args).finally(() => {
+      this.writes -= 1;
+    });
+  }
+
+  /** Calls that change what is stored and have not answered yet. */
+  get writesInFlight(): number {
+    return this.writes;
+  }
+
+  /** The host's connection (always open for a host without one); see Host.watchConnection. */
+  watchConnection(handler: (state: ConnectionState) => void): () => void {
+    if (this.host.watchConnection) return this.host.watchConnection(handler);
+    handler('open');
+    return () => {};
+  }
+  reconnect(): void {
+    this.host.reconnect?.();
   }
 
   async listWorkspaces(): Promise<Workspace[]> {

@@ -24,8 +24,14 @@ export class SaveQueue {
   private chain: Promise<unknown> = Promise.resolve();
   private latest: Workspace[] = [];
   private readonly favourites = new Set<string>();
+  private waiting = 0;
 
   constructor(private readonly deps: SaveQueueDeps) {}
+
+  /** Saves and refreshes asked for that have not ended yet (queued or running). */
+  get pending(): number {
+    return this.waiting;
+  }
 
   /** The page's list as last drawn; called on every redraw. */
   setLatest(list: Workspace[]): void {
@@ -38,7 +44,10 @@ export class SaveQueue {
   }
 
   private append<T>(job: () => Promise<T>): Promise<T> {
-    const run = this.chain.then(job, job);
+    this.waiting += 1;
+    const run = this.chain.then(job, job).finally(() => {
+      this.waiting -= 1;
+    });
     this.chain = run.catch(() => undefined);
     return run;
   }
