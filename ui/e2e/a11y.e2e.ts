@@ -2,12 +2,12 @@
 // program's default window size and at its minimum. Each screen is set up once; the
 // sizes and schemes are then switched under it.
 import type { Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { FakeHost, type FakeHostOptions } from '../fakehost/fakeHost.ts';
 import { everyKind, sampleWorkspaces, TWO_MONITORS, workspace } from '../fakehost/fixtures.ts';
 import { twoMonitorCapture } from '../src/model/captureFixture.ts';
 import { axeViolations, judge, type ContrastException } from './axe.ts';
-import { startHarness, type Harness } from './harness.ts';
+import { harnessPerFile } from './harness.ts';
 
 // Text whose colours are the page's own tokens and fall short of 4.5:1 (the look is kept as
 // it stands). Any other contrast failure, and every other rule, fails the suite.
@@ -44,17 +44,8 @@ const SIZES = [
 ] as const;
 const SCHEMES = ['light', 'dark'] as const;
 
-let h: Harness;
+const h = harnessPerFile();
 const used = new Set<string>();
-beforeAll(async () => {
-  h = await startHarness();
-});
-afterEach(async () => {
-  await h.closePages();
-});
-afterAll(async () => {
-  await h.close();
-});
 
 const desk = () =>
   workspace('desk', 'Morning desk', everyKind(), { description: 'Mail, notes and the build', favorite: true });

@@ -1,19 +1,10 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { FakeHost } from '../fakehost/fakeHost.ts';
 import { LEFT, RIGHT, twoMonitorCapture } from '../src/model/captureFixture.ts';
 import type { Workspace } from '../src/model/records.ts';
-import { startHarness, until, type Harness } from './harness.ts';
+import { harnessPerFile, until } from './harness.ts';
 
-let h: Harness;
-beforeAll(async () => {
-  h = await startHarness();
-});
-afterEach(async () => {
-  await h.closePages();
-});
-afterAll(async () => {
-  await h.close();
-});
+const h = harnessPerFile();
 
 const existing: Workspace = { id: 'work', name: 'Work', monitors: [LEFT], items: [] };
 

@@ -1,20 +1,11 @@
 // What Chromium paints: the dialog on top holds the keys, long names stay inside their
 // dialog, and an unnamed monitor reads the same everywhere.
 import type { Locator } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { LEFT, RIGHT, TWO_MONITORS, app, folder, workspace } from '../fakehost/fixtures.ts';
-import { startHarness, type Harness } from './harness.ts';
+import { harnessPerFile } from './harness.ts';
 
-let h: Harness;
-beforeAll(async () => {
-  h = await startHarness();
-});
-afterEach(async () => {
-  await h.closePages();
-});
-afterAll(async () => {
-  await h.close();
-});
+const h = harnessPerFile();
 
 const desk = (name = 'Desk') => workspace('desk', name, [app('C:\\a\\alpha.exe', LEFT.id, 0), folder('C:\\Right', RIGHT.id, 1)]);
 

@@ -1,21 +1,12 @@
 // The keyboard's view of the page: where the focus goes after each action, that it is never
 // drawn under something else, and that it can be seen.
 import type { Locator, Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { everyKind, sampleWorkspaces, TWO_MONITORS, workspace } from '../fakehost/fixtures.ts';
 import { focusPixels } from './focusLook.ts';
-import { startHarness, type Harness } from './harness.ts';
+import { harnessPerFile } from './harness.ts';
 
-let h: Harness;
-beforeAll(async () => {
-  h = await startHarness();
-});
-afterEach(async () => {
-  await h.closePages();
-});
-afterAll(async () => {
-  await h.close();
-});
+const h = harnessPerFile();
 
 const desk = () => workspace('desk', 'Morning desk', everyKind());
 const base = () => ({ workspaces: [desk(), ...sampleWorkspaces()], monitors: TWO_MONITORS });

@@ -2,6 +2,7 @@
 // One server and one browser per spec file; every test opens a fresh page over a fresh
 // FakeHost, so no state leaks between tests.
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
+import { afterAll, afterEach, beforeAll } from 'vitest';
 import { FakeHost, type FakeHostOptions } from '../fakehost/fakeHost.ts';
 import { startFakeServer, type FakeServer } from '../fakehost/server.ts';
 
@@ -90,6 +91,38 @@ export async function openAppWindow(browser: Browser, context: BrowserContext, u
   await session.detach();
   await blank.close();
   return page;
+}
+
+/**
+ * The harness of one spec file: started before its first test, its pages closed after each
+ * test, closed after the last. Called once at the top of the file.
+ */
+export function harnessPerFile(): Harness {
+  let h: Harness | undefined;
+  beforeAll(async () => {
+    h = await startHarness();
+  });
+  afterEach(async () => {
+    await h?.closePages();
+  });
+  afterAll(async () => {
+    await h?.close();
+  });
+  const started = () => {
+    if (!h) throw new Error('the harness starts before the first test');
+    return h;
+  };
+  return {
+    get server() {
+      return started().server;
+    },
+    get browser() {
+      return started().browser;
+    },
+    open: (options, page) => started().open(options, page),
+    closePages: () => started().closePages(),
+    close: () => started().close(),
+  };
 }
 
 /** Waits until the condition holds (polling the fake host, which lives in this process). */

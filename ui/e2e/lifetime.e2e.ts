@@ -3,20 +3,14 @@
 // itself, the program's quit closes the window, a program that is gone is said to be gone,
 // and a close with unsaved edits asks first.
 import type { Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { TWO_MONITORS, sampleWorkspaces } from '../fakehost/fixtures.ts';
-import { startHarness, until, type Harness } from './harness.ts';
+import { harnessPerFile, until } from './harness.ts';
 
-let h: Harness;
-beforeAll(async () => {
-  h = await startHarness();
-});
-afterEach(async () => {
+const h = harnessPerFile();
+// Runs before the harness closes the test's pages (after-each hooks run last first).
+afterEach(() => {
   h.server.refuseSockets(false);
-  await h.closePages();
-});
-afterAll(async () => {
-  await h.close();
 });
 
 const base = () => ({ workspaces: sampleWorkspaces(), monitors: TWO_MONITORS });

@@ -1,18 +1,9 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { FakeHost } from '../fakehost/fakeHost.ts';
 import { sampleWorkspaces, TWO_MONITORS } from '../fakehost/fixtures.ts';
-import { startHarness, until, type Harness } from './harness.ts';
+import { harnessPerFile, until } from './harness.ts';
 
-let h: Harness;
-beforeAll(async () => {
-  h = await startHarness();
-});
-afterEach(async () => {
-  await h.closePages();
-});
-afterAll(async () => {
-  await h.close();
-});
+const h = harnessPerFile();
 
 const base = () => ({ workspaces: sampleWorkspaces(), monitors: TWO_MONITORS });
 

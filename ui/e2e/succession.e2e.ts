@@ -3,22 +3,13 @@
 // refresh from the screen is never undone by edits, and a Save that regroups the items
 // keeps the open row and the focus on their item.
 import type { Page } from 'playwright-core';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import type { FakeHost } from '../fakehost/fakeHost.ts';
 import { LEFT, RIGHT, TWO_MONITORS, app, folder, workspace } from '../fakehost/fixtures.ts';
 import type { LaunchSettings, Workspace } from '../src/model/records.ts';
-import { startHarness, until, type Harness } from './harness.ts';
+import { harnessPerFile, until, type Harness } from './harness.ts';
 
-let h: Harness;
-beforeAll(async () => {
-  h = await startHarness();
-});
-afterEach(async () => {
-  await h.closePages();
-});
-afterAll(async () => {
-  await h.close();
-});
+const h = harnessPerFile();
 
 // Two windows on the left monitor, one on the right.
 const desk = (extra: Partial<Workspace> = {}) =>
