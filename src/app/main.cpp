@@ -103,6 +103,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // elevated restart, a request to end the program): the page is told first and closes its
   // window, so that no dead window stays behind.
   (*bridge)->close_pages(std::chrono::milliseconds(1500));
+  platform->close_page_windows();
   // Then the bridge (no more calls into the platform), then the tray icon. Work still
   // running on the runtime and the listener thread are not waited for.
   bridge->reset();

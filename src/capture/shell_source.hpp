@@ -11,10 +11,6 @@
 
 namespace corvella {
 
-// Splits a Windows command line by the C run-time's rules (the first token by the program
-// name rule: quotes group, backslashes are plain).
-std::vector<std::string> split_command_line(std::string_view line);
-
 // `& 'program' 'arg' ...` with every single quote doubled.
 std::string powershell_source(const std::vector<std::string>& args);
 // A cmd command line whose arguments the C run-time gives back unchanged once cmd has read

@@ -59,11 +59,12 @@ std::optional<std::string> app_id_from_text(std::string_view decoded);
 // leaves the buffer is not followed: only the units inside the buffer are read.
 std::string command_line_from_buffer(std::span<const std::byte> buffer, std::uint64_t base_address);
 
-// The fields of another 64-bit process that the current-directory probe reads.
+// The fields of another 64-bit process that the current-directory and command-line probes read.
 inline constexpr std::size_t kPebAddressOffset = 8;  // in PROCESS_BASIC_INFORMATION
 inline constexpr std::size_t kBasicInformationSize = 48;
 inline constexpr std::uint64_t kProcessParametersOffset = 0x20;  // in the PEB
 inline constexpr std::uint64_t kCurrentDirectoryOffset = 0x38;   // in the process parameters
+inline constexpr std::uint64_t kCommandLineOffset = 0x70;        // in the process parameters
 
 struct UnicodeStringFacts {
   std::uint16_t length_bytes = 0;

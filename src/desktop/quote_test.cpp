@@ -106,5 +106,24 @@ TEST(QuoteArg, GeneratedArgumentsRoundTripThroughTheReferenceParser) {
   }
 }
 
+TEST(SplitCommandLine, FollowsTheRuntimeRules) {
+  struct Case {
+    std::string_view name, line;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"QuotedProgram", "\"C:\\Program Files\\a.exe\" x", {"C:\\Program Files\\a.exe", "x"}},
+      {"ProgramBackslashBeforeQuote", "\"C:\\dir\\\"x y", {"C:\\dir\\x", "y"}},
+      {"EscapedQuotes", "p \"a \\\"b\\\"\" c\\\\\"d e\"", {"p", "a \"b\"", "c\\d e"}},
+      {"DoubledQuoteInside", "p \"a\"\"b\"", {"p", "a\"b"}},
+      {"EmptyArgs", "p \"\" \"\"", {"p", "", ""}},
+      {"TrailingBlanks", "p a \t", {"p", "a"}},
+      {"Empty", "", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(split_command_line(c.line), c.args);
+  }
+}
+
 }  // namespace
 }  // namespace corvella

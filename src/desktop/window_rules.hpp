@@ -18,11 +18,14 @@
 //   std::optional<WindowPlacementFacts> placement(); GetWindowPlacement; none on failure
 //   std::string monitor_id(const WorkspaceRect& r);  id of MonitorFromRect(r, NEAREST)
 //   std::string image_path(std::uint32_t pid);       exe of the process, empty when unreadable
+//   std::optional<std::string> command_line(std::uint32_t pid);   none when unreadable; asked
+//                                                    only while a page profile is set
 //   WindowHandle handle();
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,19 +70,39 @@ Rect to_rect(const WorkspaceRect& r);
 
 bool is_shell_class(std::u16string_view class_name);
 
-// The processes whose windows count as the program's own: its own process and the browser
-// it started to show its page (0: none started). Converts from the own pid alone.
+// Whether a command line names `profile_folder` as its browser profile: an argument
+// --user-data-dir=FOLDER (Chromium also takes one dash or a slash, and the name in any case),
+// before a bare "--" that ends the options, whose folder is the same path after ASCII
+// case folding, with / read as \ and trailing separators dropped.
+bool names_profile_folder(std::string_view command_line, std::string_view profile_folder);
+
+// The processes whose windows count as the program's own: its own process, and the browser
+// that shows its page. A Chromium-family browser hands a start over to a running instance of
+// the same profile, and relaunches itself when started elevated, so the page's browser is
+// known by what survives that: its command line names the page's profile folder. Converts
+// from the own pid alone (no page browser to recognise).
 struct OwnProcesses {
-  OwnProcesses(std::uint32_t self, std::uint32_t page = 0) : self(self), page(page) {}
+  OwnProcesses(std::uint32_t self, std::string page_profile = {})
+      : self(self), page_profile(std::move(page_profile)) {}
   std::uint32_t self;
-  std::uint32_t page;
-  bool contains(std::uint32_t pid) const { return pid == self || (page != 0 && pid == page); }
+  std::string page_profile;  // empty: none
+  // `command_line_of(pid)` answers the command line of that process, or none when it cannot
+  // be read; it is asked only about processes other than the own one.
+  template <class CommandLineOf>
+  bool contains(std::uint32_t pid, CommandLineOf&& command_line_of) const {
+    if (pid == self) return true;
+    if (page_profile.empty() || pid == 0) return false;
+    const std::optional<std::string> line = command_line_of(pid);
+    return line && names_profile_folder(*line, page_profile);
+  }
 };
 
-// The process id of the browser that shows the page, 0 before the first one starts. Written
-// on the main thread when it starts, read by listings and the foreground hook on any thread.
-// The program keeps that process's handle open, so the id is not reused while it is set.
-extern std::atomic<std::uint32_t> PAGE_PROCESS_ID;
+// The profile folder of the page's browser (UTF-8), set once at start; empty before, and in
+// tests that set none. Any thread.
+void set_page_profile(std::string folder);
+std::string page_profile();
+// This program's own processes as seen now: `self` and the page's profile.
+inline OwnProcesses own_processes(std::uint32_t self) { return OwnProcesses(self, page_profile()); }
 
 template <class Facts>
 std::optional<WindowInfo> window_info(Facts& f, OwnProcesses own, WorkAreaShift shift) {
@@ -97,7 +120,7 @@ std::optional<WindowInfo> window_info(Facts& f, OwnProcesses own, WorkAreaShift 
       std::u16string_view(class_units).substr(0, class_units.find(u'\0'));
   if (is_shell_class(class_cut)) return std::nullopt;
   const std::uint32_t pid = f.pid();
-  if (own.contains(pid)) return std::nullopt;
+  if (own.contains(pid, [&f](std::uint32_t p) { return f.command_line(p); })) return std::nullopt;
   const std::optional<WindowPlacementFacts> placement = f.placement();
   if (!placement) return std::nullopt;
 
@@ -138,9 +161,11 @@ std::optional<ExplorerWindow> explorer_entry(Facts& f) {
 extern std::atomic<WindowHandle> LAST_FOREGROUND;
 
 // Stores `window` in LAST_FOREGROUND unless it is null, belongs to this program (or to the
-// page's browser), is a tool window or has one of the ignored classes (compared whole,
-// case-sensitive). Returns whether it stored.
-bool record_foreground(WindowHandle window, std::uint32_t pid, OwnProcesses own,
-                       std::uint64_t ex_style, std::u16string_view class_name);
+// page's browser, whose command line `command_line_of` reads), is a tool window or has one
+// of the ignored classes (compared whole, case-sensitive). Returns whether it stored.
+using CommandLineOf = std::function<std::optional<std::string>(std::uint32_t pid)>;
+bool record_foreground(WindowHandle window, std::uint32_t pid, const OwnProcesses& own,
+                       std::uint64_t ex_style, std::u16string_view class_name,
+                       const CommandLineOf& command_line_of);
 
 }  // namespace corvella

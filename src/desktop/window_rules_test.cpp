@@ -20,7 +20,9 @@ struct FakeFacts {
   std::optional<WindowPlacementFacts> place = WindowPlacementFacts{1, {10, 20, 810, 620}};
   std::string monitor = "\\\\?\\DISPLAY#1";
   std::string exe = "C:\\Windows\\notepad.exe";
+  std::optional<std::string> line = "notepad.exe";
   int later_reads = 0;
+  int command_line_reads = 0;
   WorkspaceRect monitor_asked_for;
 
   bool visible() { return is_visible; }
@@ -40,6 +42,10 @@ struct FakeFacts {
   std::string image_path(std::uint32_t) {
     ++later_reads;
     return exe;
+  }
+  std::optional<std::string> command_line(std::uint32_t) {
+    ++command_line_reads;
+    return line;
   }
   WindowHandle handle() { return 0x1234; }
 };
@@ -91,30 +97,87 @@ TEST(WindowInfo, Filters) {
   }
 }
 
+TEST(PageProfile, IsNamedByTheBrowsersCommandLine) {
+  const std::string profile = "C:\\Users\\me\\AppData\\Local\\Corvella\\Page";
+  struct Case {
+    std::string_view name;
+    std::string line;
+    bool names;
+  };
+  const Case cases[] = {
+      {"AppWindowOfTheProfile",
+       R"("C:\Program Files\Microsoft\Edge\Application\msedge.exe" --app=http://127.0.0.1:5/ )"
+       R"("--user-data-dir=C:\Users\me\AppData\Local\Corvella\Page" --no-first-run)",
+       true},
+      {"RelaunchedWithOtherSwitchesFirst",
+       "chrome.exe --flag-switches-begin --flag-switches-end "
+       "--user-data-dir=C:\\Users\\me\\AppData\\Local\\Corvella\\Page",
+       true},
+      {"OtherCaseAndForwardSlashesAndATrailingSlash",
+       "chrome.exe --User-Data-Dir=c:/users/ME/appdata/local/corvella/page/", true},
+      {"OneDash", "chrome.exe -user-data-dir=C:\\Users\\me\\AppData\\Local\\Corvella\\Page", true},
+      {"Slash", "chrome.exe /user-data-dir=C:\\Users\\me\\AppData\\Local\\Corvella\\Page", true},
+      {"NoProfileFolder", "chrome.exe --app=http://127.0.0.1:5/", false},
+      {"TheUsersOwnBrowser", "chrome.exe --restore-last-session", false},
+      {"AnotherProfile",
+       "chrome.exe --user-data-dir=C:\\Users\\me\\AppData\\Local\\Google\\Chrome\\User Data", false},
+      {"AFolderInsideTheProfile",
+       "chrome.exe --user-data-dir=C:\\Users\\me\\AppData\\Local\\Corvella\\Page\\x", false},
+      {"AFolderThatOnlyBeginsLikeIt",
+       "chrome.exe --user-data-dir=C:\\Users\\me\\AppData\\Local\\Corvella\\Pages", false},
+      {"ValueAsTheNextArgumentIsNotTaken",
+       "chrome.exe --user-data-dir C:\\Users\\me\\AppData\\Local\\Corvella\\Page", false},
+      {"AfterTheEndOfOptions",
+       "chrome.exe -- --user-data-dir=C:\\Users\\me\\AppData\\Local\\Corvella\\Page", false},
+      {"OnlyTheProgramNameHoldsIt",
+       "\"C:\\x\\--user-data-dir=C:\\Users\\me\\AppData\\Local\\Corvella\\Page\"", false},
+      {"EmptyLine", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(names_profile_folder(c.line, profile), c.names);
+  }
+  EXPECT_FALSE(names_profile_folder("chrome.exe --user-data-dir=", ""));
+}
+
 TEST(WindowInfo, ThePageBrowserCountsAsTheProgramsOwn) {
-  constexpr std::uint32_t kPagePid = 77;
+  const std::string profile = "C:\\Users\\me\\AppData\\Local\\Corvella\\Page";
+  const std::string page_line = "msedge.exe --app=http://127.0.0.1:5/ --user-data-dir=" + profile;
   struct Case {
     std::string_view name;
     OwnProcesses own;
     std::uint32_t window_pid;
+    std::optional<std::string> command_line;
     bool listed;
   };
   const Case cases[] = {
-      {"PageBrowserWindow", {kOwnPid, kPagePid}, kPagePid, false},
-      {"OwnWindowWithABrowserStarted", {kOwnPid, kPagePid}, kOwnPid, false},
-      {"OtherProgram", {kOwnPid, kPagePid}, 100, true},
-      // No browser started yet: a window whose process id could not be read stays listed.
-      {"UnreadablePidBeforeAnyBrowser", {kOwnPid, 0}, 0, true},
+      {"PageBrowserWindow", {kOwnPid, profile}, 77, page_line, false},
+      // A browser that took over the start of another one, or relaunched itself: another
+      // process id, the same profile folder.
+      {"HandedOverToAnotherProcess", {kOwnPid, profile}, 78, page_line, false},
+      {"OwnWindow", {kOwnPid, profile}, kOwnPid, std::nullopt, false},
+      {"TheUsersBrowser", {kOwnPid, profile}, 79, "msedge.exe --profile-directory=Default", true},
+      {"AnotherProfile", {kOwnPid, profile}, 79, "msedge.exe --user-data-dir=C:\\Other", true},
+      {"UnreadableCommandLine", {kOwnPid, profile}, 80, std::nullopt, true},
+      // Before a profile is known nothing else is the program's own.
+      {"NoProfileYet", {kOwnPid}, 77, page_line, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeFacts f;
     f.process = c.window_pid;
+    f.line = c.command_line;
     EXPECT_EQ(window_info(f, c.own, {}).has_value(), c.listed);
     LAST_FOREGROUND = 0x99;
-    EXPECT_EQ(record_foreground(0x10, c.window_pid, c.own, 0, u"Chrome_WidgetWin_1"), c.listed);
+    const auto line_of = [&](std::uint32_t) { return c.command_line; };
+    EXPECT_EQ(record_foreground(0x10, c.window_pid, c.own, 0, u"Chrome_WidgetWin_1", line_of),
+              c.listed);
   }
   LAST_FOREGROUND = 0;
+  // The command line is read only when a profile is set, and never for the own process.
+  FakeFacts f;
+  ASSERT_TRUE(window_info(f, kOwnPid, {}));
+  EXPECT_EQ(f.command_line_reads, 0);
 }
 
 TEST(WindowInfo, RecordFromFacts) {
@@ -235,7 +298,9 @@ TEST(RecordForeground, AcceptsOtherProgramsOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     LAST_FOREGROUND = 0x99;
-    EXPECT_EQ(record_foreground(c.window, c.pid, kOwnPid, c.style, c.klass), c.recorded);
+    EXPECT_EQ(record_foreground(c.window, c.pid, kOwnPid, c.style, c.klass,
+                                [](std::uint32_t) { return std::optional<std::string>(); }),
+              c.recorded);
     EXPECT_EQ(LAST_FOREGROUND.load(), c.recorded ? c.window : 0x99u);
   }
   LAST_FOREGROUND = 0;

@@ -121,18 +121,27 @@ export interface Corvella {
   stderr(): string;
 }
 
-/** Starts corvella.exe; its page address arrives through the show-page program, never stdout. */
+/**
+ * Starts corvella.exe; its page address arrives through the show-page program, never stdout.
+ * The program has the desktop shell (Wine's explorer.exe) start show-page, so show-page has
+ * the shell's environment, not the program's: each start gets a copy of its own that names
+ * its files in its arguments.
+ */
 export function startCorvella(desktop: WineDesktop, args: string[] = []): Corvella {
-  const pageFile = join(tmpdir(), `corvella-e2e-${process.pid}-${Math.random().toString(36).slice(2)}.txt`);
+  const base = join(tmpdir(), `corvella-e2e-${process.pid}-${Math.random().toString(36).slice(2)}`);
+  const pageFile = `${base}.txt`;
+  const launcher = `${base}.show-page`;
   writeFileSync(pageFile, '');
+  writeFileSync(launcher, `#!/bin/sh\nexec '${join(root, 'tests/e2e/show-page')}' '${pageFile}' "$@"\n`, { mode: 0o755 });
   const child = spawn('wine', [corvellaExe, ...args], {
-    env: { ...desktop.env, CORVELLA_SHOW_PAGE_WITH: join(root, 'tests/e2e/show-page'), CORVELLA_E2E_PAGE_FILE: pageFile },
+    env: { ...desktop.env, CORVELLA_SHOW_PAGE_WITH: launcher },
     stdio: ['ignore', 'ignore', 'pipe'],
   });
   let err = '';
   child.stderr?.on('data', (d) => (err += d));
   const exited = new Promise<number | null>((r) => child.on('exit', (code) => r(code)));
-  const addresses = () => readFileSync(pageFile, 'utf8').split('\n').filter(Boolean);
+  // A line is the address, then the window's size and place.
+  const addresses = () => readFileSync(pageFile, 'utf8').split('\n').filter(Boolean).map((l) => l.split(' ')[0]);
   return {
     process: child,
     exited,

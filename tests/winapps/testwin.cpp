@@ -2,7 +2,7 @@
 //
 //   testwin.exe [--cwd DIR] (--window [--class C] [--title T] [--style HEX] [--exstyle HEX]
 //                [--owner N] [--show normal|max|min|hide|noactivate] [--rect X,Y,W,H]
-//                [--ignore-close])...
+//                [--ignore-close])... [--user-data-dir=FOLDER]
 //
 // Prints "pid P", then "hwnd N H" for each window N (0-based, H in decimal), then "ready",
 // each on its own line, flushed. Then it runs until a line "quit" (or end of input after
@@ -126,6 +126,9 @@ int wmain(int argc, wchar_t** argv) {
     auto next = [&]() -> std::wstring { return i + 1 < argc ? argv[++i] : L""; };
     if (a == L"--cwd") {
       if (!SetCurrentDirectoryW(next().c_str())) say("error cwd");
+    } else if (a.rfind(L"--user-data-dir=", 0) == 0) {
+      // Only read by whoever looks at this process's command line: it stands in for a
+      // browser of that profile.
     } else if (a == L"--window") {
       specs.emplace_back();
     } else if (specs.empty()) {

@@ -152,6 +152,9 @@ class ProgramCommands : public ::testing::Test {
         std::filesystem::path(temp) / ("corvella-cmd-" + std::to_string(GetCurrentProcessId()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
+    // The stand-in for the browser writes beside itself: a copy of the test's own.
+    probe_exe_ = folder_ / "shell_page_probe.exe";
+    std::filesystem::copy_file(wine_path(PAGE_PROBE_EXE), probe_exe_);
     probe_file_ = folder_ / "pages.txt";
     wchar_t appdata[32768] = {};
     if (GetEnvironmentVariableW(L"APPDATA", appdata, 32768) > 0) appdata_ = appdata;
@@ -168,15 +171,13 @@ class ProgramCommands : public ::testing::Test {
     // The variables given to the program go with it: later tests start other programs.
     SetEnvironmentVariableW(L"APPDATA", appdata_ ? appdata_->c_str() : nullptr);
     SetEnvironmentVariableW(L"CORVELLA_SHOW_PAGE_WITH", nullptr);
-    SetEnvironmentVariableW(L"CORVELLA_PAGE_PROBE_FILE", nullptr);
   }
 
   HANDLE start(const std::wstring& args) {
     const std::wstring exe = wine_path(CORVELLA_EXE);
     std::wstring line = L"\"" + exe + L"\" " + args;
     SetEnvironmentVariableW(L"APPDATA", folder_.wstring().c_str());
-    SetEnvironmentVariableW(L"CORVELLA_SHOW_PAGE_WITH", wine_path(PAGE_PROBE_EXE).c_str());
-    SetEnvironmentVariableW(L"CORVELLA_PAGE_PROBE_FILE", probe_file_.wstring().c_str());
+    SetEnvironmentVariableW(L"CORVELLA_SHOW_PAGE_WITH", probe_exe_.wstring().c_str());
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
@@ -190,10 +191,11 @@ class ProgramCommands : public ::testing::Test {
     return pi.hProcess;
   }
 
+  // The page addresses, without the window's size and place that follow them.
   std::vector<std::string> pages() const {
     std::vector<std::string> lines;
     std::ifstream in(probe_file_);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find(' ')));
     return lines;
   }
 
@@ -231,7 +233,7 @@ class ProgramCommands : public ::testing::Test {
     return out;
   }
 
-  std::filesystem::path folder_, probe_file_;
+  std::filesystem::path folder_, probe_exe_, probe_file_;
   std::optional<std::wstring> appdata_;
   std::vector<unique_handle> processes_;
 };

@@ -60,19 +60,31 @@ TEST(WinDesktop, ListsThroughTheCacheAndProbesTheTestProgram) {
   EXPECT_EQ(d.window_app_id(w->hwnd), std::nullopt);  // no app ids under Wine
 }
 
-TEST(WinDesktop, LeavesOutThePageBrowsersWindows) {
+TEST(WinDesktop, LeavesOutTheWindowsOfTheBrowserOfThePagesProfile) {
   WinDesktop d;
   std::string error;
-  auto app = TestWin::start({"--window", "--title", "Page"}, &error);
-  ASSERT_TRUE(app) << error;
+  const std::string profile = "C:\\users\\Public\\Corvella\\Page";
+  // A stand-in for the page's browser, whose only mark is its profile folder; another one of
+  // a different profile.
+  auto page = TestWin::start({"--user-data-dir=" + profile, "--window", "--title", "Page"}, &error);
+  ASSERT_TRUE(page) << error;
+  auto other = TestWin::start({"--user-data-dir=C:\\users\\Public\\Other", "--window", "--title",
+                               "Other"},
+                              &error);
+  ASSERT_TRUE(other) << error;
   ProbeCache cache;
-  ASSERT_NE(find(list_windows(d, cache), app->windows[0]), nullptr);
-  PAGE_PROCESS_ID = app->pid;
-  EXPECT_EQ(find(list_windows(d, cache), app->windows[0]), nullptr);
+  ASSERT_NE(find(list_windows(d, cache), page->windows[0]), nullptr);
+  set_page_profile(profile);
+  const auto listed = list_windows(d, cache);
+  EXPECT_EQ(find(listed, page->windows[0]), nullptr);
+  EXPECT_NE(find(listed, other->windows[0]), nullptr);
   LAST_FOREGROUND = 0;
-  record_foreground_window(app->windows[0]);
+  record_foreground_window(page->windows[0]);
   EXPECT_EQ(LAST_FOREGROUND.load(), 0u);
-  PAGE_PROCESS_ID = 0;
+  record_foreground_window(other->windows[0]);
+  EXPECT_EQ(LAST_FOREGROUND.load(), to_handle(other->windows[0]));
+  set_page_profile({});
+  LAST_FOREGROUND = 0;
 }
 
 TEST(WinDesktop, PlacementOfAnotherProcessWindowReadsBack) {

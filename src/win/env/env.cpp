@@ -121,8 +121,8 @@ void record_foreground_window(HWND hwnd) {
   GetWindowThreadProcessId(hwnd, &pid);
   const auto ex_style = static_cast<std::uint64_t>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
   const std::u16string klass = hwnd ? class_name_units(hwnd) : std::u16string();
-  record_foreground(to_handle(hwnd), pid, {GetCurrentProcessId(), PAGE_PROCESS_ID.load()}, ex_style,
-                    klass);
+  record_foreground(to_handle(hwnd), pid, own_processes(GetCurrentProcessId()), ex_style, klass,
+                    [](std::uint32_t p) { return any_command_line(p); });
 }
 
 void CALLBACK foreground_hook_proc(HWINEVENTHOOK, DWORD, HWND hwnd, LONG, LONG, DWORD, DWORD) {

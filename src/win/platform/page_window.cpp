@@ -2,11 +2,18 @@
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
+#include <sddl.h>
 #include <shlobj.h>
+#include <winsafer.h>
+
+#include <map>
+#include <vector>
 
 #include "desktop/quote.hpp"
 #include "desktop/window_rules.hpp"
 #include "win/base/text.hpp"
+#include "win/process/probes.hpp"
+#include "win/shell/shell_execute.hpp"
 
 namespace corvella::win {
 
@@ -42,6 +49,115 @@ std::wstring app_path(const wchar_t* exe) {
 
 std::wstring quoted(const std::wstring& s) { return to_wide(quote_arg(to_utf8(s))); }
 
+// ---- the roads of lib/page_start.hpp ----
+
+using shell::PageStartRoad;
+using shell::RoadOutcome;
+
+struct Attempt {
+  RoadOutcome outcome;
+  WinError error;  // of a road that did not start it
+};
+
+Attempt start_plainly(const std::wstring& program, std::wstring line) {
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &si, &pi)) {
+    return {RoadOutcome::Failed, last_error()};
+  }
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return {RoadOutcome::Started, {}};
+}
+
+Attempt start_through_desktop_shell(const std::wstring& program, const std::wstring& arguments) {
+  // Needs COM on this thread: the main thread is apartment-threaded.
+  const HRESULT hr = shell_execute_unelevated({to_utf8(program), to_utf8(arguments), std::nullopt});
+  if (SUCCEEDED(hr)) return {RoadOutcome::Started, {}};
+  return {RoadOutcome::Failed, error_from_hresult(hr)};
+}
+
+// The Safer "normal user" level of this process's token (the Administrators group made
+// deny-only, the privileges of an administrator removed) at medium integrity, which Safer
+// leaves high. A token that cannot be made, or that the system does not take back as a token
+// with that integrity, means this system lowers no token.
+Attempt start_with_lowered_token(const std::wstring& program, std::wstring line) {
+  SAFER_LEVEL_HANDLE level = nullptr;
+  if (!SaferCreateLevel(SAFER_SCOPEID_USER, SAFER_LEVELID_NORMALUSER, SAFER_LEVEL_OPEN, &level,
+                        nullptr)) {
+    return {RoadOutcome::Unavailable, last_error()};
+  }
+  unique_handle token;
+  const BOOL computed = SaferComputeTokenFromLevel(level, nullptr, token.put(), 0, nullptr);
+  const WinError compute_error = last_error();
+  SaferCloseLevel(level);
+  if (!computed || !token) return {RoadOutcome::Unavailable, compute_error};
+
+  PSID medium = nullptr;
+  if (!ConvertStringSidToSidW(L"S-1-16-8192", &medium)) {
+    return {RoadOutcome::Unavailable, last_error()};
+  }
+  TOKEN_MANDATORY_LABEL label{};
+  label.Label.Attributes = SE_GROUP_INTEGRITY;
+  label.Label.Sid = medium;
+  const BOOL lowered = SetTokenInformation(token.get(), TokenIntegrityLevel, &label,
+                                           sizeof(label) + GetLengthSid(medium));
+  const WinError lower_error = last_error();
+  if (!lowered) {
+    LocalFree(medium);
+    return {RoadOutcome::Unavailable, lower_error};
+  }
+  alignas(TOKEN_MANDATORY_LABEL) std::byte buffer[64] = {};
+  DWORD size = 0;
+  const BOOL read = GetTokenInformation(token.get(), TokenIntegrityLevel, buffer, sizeof(buffer),
+                                        &size);
+  const WinError read_error = last_error();
+  const bool is_medium =
+      read && EqualSid(reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer)->Label.Sid, medium);
+  LocalFree(medium);
+  if (!is_medium) {
+    return {RoadOutcome::Unavailable,
+            read ? WinError{0, 0, "the lowered token is not at medium integrity"} : read_error};
+  }
+
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessAsUserW(token.get(), program.c_str(), line.data(), nullptr, nullptr, FALSE, 0,
+                            nullptr, nullptr, &si, &pi)) {
+    return {RoadOutcome::Failed, last_error()};
+  }
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return {RoadOutcome::Started, {}};
+}
+
+// ---- the browser's windows ----
+
+struct PageWindowSearch {
+  std::string profile;
+  std::map<DWORD, bool> is_page;  // by process id, for this one search
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK collect_page_window(HWND hwnd, LPARAM lp) {
+  auto* s = reinterpret_cast<PageWindowSearch*>(lp);
+  if (!IsWindowVisible(hwnd) || GetWindow(hwnd, GW_OWNER) != nullptr) return TRUE;
+  DWORD pid = 0;
+  if (!GetWindowThreadProcessId(hwnd, &pid) || pid == 0 || pid == GetCurrentProcessId()) {
+    return TRUE;
+  }
+  auto it = s->is_page.find(pid);
+  if (it == s->is_page.end()) {
+    const std::optional<std::string> line = any_command_line(pid);
+    it = s->is_page.emplace(pid, line && names_profile_folder(*line, s->profile)).first;
+  }
+  if (it->second) s->found.push_back(hwnd);
+  return TRUE;
+}
+
 }  // namespace
 
 PageShower find_page_shower() {
@@ -63,19 +179,51 @@ PageShower find_page_shower() {
   return {};
 }
 
-std::wstring page_command_line(const PageShower& shower, const std::string& address,
-                               const std::wstring& profile,
-                               const std::optional<shell::WindowPlacement>& placement) {
-  std::wstring line = quoted(shower.program) + L" ";
-  if (!shower.is_browser) return line + quoted(to_wide(address));
-  line += quoted(L"--app=" + to_wide(address));
-  line += L" " + quoted(L"--user-data-dir=" + profile);
-  line += L" --no-first-run --no-default-browser-check";
+std::wstring page_arguments(const PageShower& shower, const std::string& address,
+                            const std::wstring& profile,
+                            const std::optional<shell::WindowPlacement>& placement) {
+  std::wstring line;
+  if (shower.is_browser) {
+    line = quoted(L"--app=" + to_wide(address));
+    line += L" " + quoted(L"--user-data-dir=" + profile);
+    line += L" --no-first-run --no-default-browser-check";
+  } else {
+    line = quoted(to_wide(address));
+  }
+  // A launcher gets the same two as a browser, after the address, so that it can hand them on.
   if (placement) {
     line += fmt::format(L" --window-size={},{} --window-position={},{}", placement->width,
                         placement->height, placement->left, placement->top);
   }
   return line;
+}
+
+std::wstring page_command_line(const PageShower& shower, const std::string& address,
+                               const std::wstring& profile,
+                               const std::optional<shell::WindowPlacement>& placement) {
+  return quoted(shower.program) + L" " + page_arguments(shower, address, profile, placement);
+}
+
+WinResult<PageStarted> start_page_program(const std::wstring& program,
+                                          const std::wstring& arguments) {
+  const std::wstring line = quoted(program) + L" " + arguments;
+  const std::optional<bool> elevated = own_process_elevated();
+  std::vector<shell::RoadTried> tried;
+  std::string passed_over;
+  WinError last;
+  while (auto road = shell::next_page_start_road(elevated, tried)) {
+    Attempt a = *road == PageStartRoad::DesktopShell ? start_through_desktop_shell(program, arguments)
+                : *road == PageStartRoad::LoweredToken ? start_with_lowered_token(program, line)
+                                                        : start_plainly(program, line);
+    tried.push_back({*road, a.outcome});
+    if (a.outcome == RoadOutcome::Started) return PageStarted{*road, passed_over};
+    if (!passed_over.empty()) passed_over += "; ";
+    passed_over += fmt::format("{}: {}", shell::road_name(*road), a.error.text());
+    last = a.error;
+  }
+  return win_fail(WinError{last.code, last.hresult,
+                           "The page's program could not be started with your ordinary rights (" +
+                               passed_over + ")"});
 }
 
 std::wstring page_profile_folder() {
@@ -88,40 +236,36 @@ std::wstring page_profile_folder() {
   return folder;
 }
 
-namespace {
-struct Front {
-  DWORD pid;
-  HWND found = nullptr;
-};
-BOOL CALLBACK find_visible_window(HWND hwnd, LPARAM lp) {
-  auto* f = reinterpret_cast<Front*>(lp);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(hwnd, &pid);
-  if (pid == f->pid && IsWindowVisible(hwnd) && GetWindow(hwnd, GW_OWNER) == nullptr) {
-    f->found = hwnd;
-    return FALSE;
-  }
-  return TRUE;
+std::vector<HWND> PageWindow::windows() const {
+  if (profile_.empty()) return {};
+  PageWindowSearch search{to_utf8(profile_), {}, {}};
+  EnumWindows(collect_page_window, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
-}  // namespace
 
-WinStatus PageWindow::show(const std::string& address, bool page_open) {
+std::size_t PageWindow::close_windows() const {
+  const std::vector<HWND> found = windows();
+  for (HWND w : found) PostMessageW(w, WM_CLOSE, 0, 0);
+  return found.size();
+}
+
+WinResult<std::optional<PageStarted>> PageWindow::show(const std::string& address,
+                                                       bool page_open) {
   if (page_open) {
-    // Show, restore, focus, in this order; each failure is ignored.
-    if (process_id_ != 0) {
-      Front f{process_id_};
-      EnumWindows(find_visible_window, reinterpret_cast<LPARAM>(&f));
-      if (f.found) {
-        ShowWindow(f.found, SW_SHOW);
-        if (IsIconic(f.found)) ShowWindow(f.found, SW_RESTORE);
-        SetForegroundWindow(f.found);
-      }
+    // Show, restore, focus, in this order; each failure is ignored. Under Wine the browser is
+    // a program of the host and has no window here.
+    const std::vector<HWND> found = windows();
+    if (!found.empty()) {
+      HWND w = found.front();
+      ShowWindow(w, SW_SHOW);
+      if (IsIconic(w)) ShowWindow(w, SW_RESTORE);
+      SetForegroundWindow(w);
     }
-    return {};
+    return std::optional<PageStarted>();
   }
   // A browser that is still starting has not connected yet: a second window would follow.
   if (started_ && std::chrono::steady_clock::now() - *started_ < std::chrono::seconds(10)) {
-    return {};
+    return std::optional<PageStarted>();
   }
   const PageShower shower = find_page_shower();
   if (shower.program.empty()) {
@@ -130,21 +274,11 @@ WinStatus PageWindow::show(const std::string& address, bool page_open) {
   }
   if (shower.is_browser && !profile_.empty())
     SHCreateDirectoryExW(nullptr, profile_.c_str(), nullptr);
-  std::wstring line = page_command_line(shower, address, profile_, placement_);
-  STARTUPINFOW si{};
-  si.cb = sizeof(si);
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(shower.program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &si, &pi)) {
-    return win_fail(last_error());
-  }
-  CloseHandle(pi.hThread);
-  process_.reset(pi.hProcess);
-  process_id_ = pi.dwProcessId;
-  // Its windows are left out of capture and of the foreground record like the program's own.
-  PAGE_PROCESS_ID.store(process_id_);
+  auto started =
+      start_page_program(shower.program, page_arguments(shower, address, profile_, placement_));
+  if (!started.ok()) return win_fail(started.error());
   started_ = std::chrono::steady_clock::now();
-  return {};
+  return std::optional<PageStarted>(std::move(*started));
 }
 
 }  // namespace corvella::win

@@ -24,6 +24,7 @@
 #include "win/platform/default_icon.hpp"
 #include "win/platform/page_window.hpp"
 #include "win/platform/startup.hpp"
+#include "winapps/testwin_client.hpp"
 
 namespace corvella::win {
 namespace {
@@ -70,6 +71,9 @@ class ProgramTest : public ::testing::Test {
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_ / "Corvella");
+    // The stand-in for the browser writes beside itself: a copy of the test's own.
+    probe_exe_ = folder_ / "shell_page_probe.exe";
+    std::filesystem::copy_file(wine_path(PAGE_PROBE_EXE), probe_exe_);
     probe_file_ = folder_ / "pages.txt";
   }
   void TearDown() override {
@@ -100,8 +104,7 @@ class ProgramTest : public ::testing::Test {
     std::wstring line = L"\"" + exe + L"\" " + args;
     // The child's environment: this one plus the test's own variables.
     SetEnvironmentVariableW(L"APPDATA", folder_.wstring().c_str());
-    SetEnvironmentVariableW(L"CORVELLA_SHOW_PAGE_WITH", wine_path(PAGE_PROBE_EXE).c_str());
-    SetEnvironmentVariableW(L"CORVELLA_PAGE_PROBE_FILE", probe_file_.wstring().c_str());
+    SetEnvironmentVariableW(L"CORVELLA_SHOW_PAGE_WITH", probe_exe_.wstring().c_str());
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
@@ -124,11 +127,25 @@ class ProgramTest : public ::testing::Test {
     return code;
   }
 
-  std::vector<std::string> pages() const {
+  // The lines the stand-in wrote: the page address, then the window's size and place.
+  std::vector<std::string> page_lines() const {
     std::vector<std::string> lines;
     std::ifstream in(probe_file_);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+  }
+  // The program files of the processes that started the stand-in, one a start.
+  std::vector<std::string> parents() const {
+    std::vector<std::string> lines;
+    std::ifstream in(folder_ / "parents.txt");
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // The page addresses alone.
+  std::vector<std::string> pages() const {
+    std::vector<std::string> addresses;
+    for (const std::string& line : page_lines()) addresses.push_back(line.substr(0, line.find(' ')));
+    return addresses;
   }
 
   static bool tray_icon_exists() {
@@ -138,7 +155,7 @@ class ProgramTest : public ::testing::Test {
     return tray != nullptr && IsWindowVisible(tray);
   }
 
-  std::filesystem::path folder_, probe_file_;
+  std::filesystem::path folder_, probe_exe_, probe_file_;
   std::vector<unique_handle> processes_;
 };
 
@@ -148,9 +165,11 @@ TEST_F(ProgramTest, ASecondStartShowsTheFirstAndEndsWithCodeZero) {
   EXPECT_TRUE(pages().empty());  // hidden: no page shown at start
   HANDLE second = start(L"--capture");
   EXPECT_EQ(exit_code(second), std::optional<DWORD>(0));
-  // The first instance showed its page: the program that shows it got the address.
+  // The first instance showed its page: the program that shows it got the address, from the
+  // desktop shell (Wine's explorer.exe), not as a child of the elevated program.
   ASSERT_TRUE(wait_for([&] { return !pages().empty(); }));
   EXPECT_EQ(pages()[0].rfind("http://127.0.0.1:", 0), 0u);
+  EXPECT_TRUE(parents()[0].ends_with("\\explorer.exe")) << parents()[0];
   EXPECT_EQ(WaitForSingleObject(first, 0), static_cast<DWORD>(WAIT_TIMEOUT));
 }
 
@@ -254,23 +273,69 @@ TEST_F(ProgramTest, AStartAfterThePageConnectedAndClosedShowsItAgainAtOnce) {
   EXPECT_TRUE(wait_for([&] { return pages().size() == 2; }, 5s)) << pages().size();
 }
 
-TEST_F(ProgramTest, ThePageWindowStartsItsBrowserOnceWhileItConnectsAndNamesItsProcess) {
-  SetEnvironmentVariableW(L"CORVELLA_SHOW_PAGE_WITH", wine_path(PAGE_PROBE_EXE).c_str());
-  SetEnvironmentVariableW(L"CORVELLA_PAGE_PROBE_FILE", probe_file_.wstring().c_str());
+TEST_F(ProgramTest, ThePageWindowStartsItsBrowserOnceWhileItConnectsByTheRoadThatIsOpen) {
+  SetEnvironmentVariableW(L"CORVELLA_SHOW_PAGE_WITH", probe_exe_.wstring().c_str());
+  // As on the program's main thread: the desktop shell is reached through COM.
+  com_apartment com;
   PageWindow window(L"");
-  ASSERT_TRUE(window.show("http://127.0.0.1:1/#t", false).ok());
-  const DWORD first = window.process_id();
-  EXPECT_NE(first, 0u);
-  EXPECT_EQ(PAGE_PROCESS_ID.load(), first);
+  window.set_placement({192, 108, 1536, 864});
+  auto first = window.show("http://127.0.0.1:1/#t", false);
+  ASSERT_TRUE(first.ok()) << first.error().text();
+  ASSERT_TRUE(first->has_value());
+  // Every process is elevated under Wine, and Wine's explorer.exe answers for the desktop
+  // shell: it starts the program, so the program is not a child of this elevated process.
+  EXPECT_EQ((*first)->road, shell::PageStartRoad::DesktopShell) << (*first)->passed_over;
+  ASSERT_TRUE(wait_for([&] { return pages().size() == 1; }));
+  EXPECT_TRUE(parents()[0].ends_with("\\explorer.exe")) << parents()[0];
+  // The launcher got the address, then the window's size and place.
+  EXPECT_EQ(page_lines()[0], "http://127.0.0.1:1/#t --window-size=1536,864 --window-position=192,108");
   // Not connected yet: a second show does not start a second browser.
-  ASSERT_TRUE(window.show("http://127.0.0.1:1/#t", false).ok());
-  EXPECT_EQ(window.process_id(), first);
+  auto second = window.show("http://127.0.0.1:1/#t", false);
+  ASSERT_TRUE(second.ok());
+  EXPECT_FALSE(second->has_value());
   window.page_connected();
-  ASSERT_TRUE(window.show("http://127.0.0.1:1/#t", false).ok());
-  EXPECT_NE(window.process_id(), first);
-  EXPECT_EQ(PAGE_PROCESS_ID.load(), window.process_id());
+  auto third = window.show("http://127.0.0.1:1/#t", false);
+  ASSERT_TRUE(third.ok());
+  EXPECT_TRUE(third->has_value());
   EXPECT_TRUE(wait_for([&] { return pages().size() == 2; }));
-  PAGE_PROCESS_ID = 0;
+}
+
+// Without the desktop shell (here: no COM on the thread) the token is lowered; where no token
+// can be lowered (Wine), the plain start remains, and says why the others were passed over.
+TEST_F(ProgramTest, WithoutTheDesktopShellTheRoadsThatRemainAreTaken) {
+  auto started = start_page_program(probe_exe_.wstring(), L"http://127.0.0.1:1/#t");
+  ASSERT_TRUE(started.ok()) << started.error().text();
+  if (started->road == shell::PageStartRoad::Plain) {
+    EXPECT_NE(started->passed_over.find("desktop shell: "), std::string::npos);
+    EXPECT_NE(started->passed_over.find("lowered token: "), std::string::npos);
+  } else {
+    EXPECT_EQ(started->road, shell::PageStartRoad::LoweredToken) << started->passed_over;
+  }
+  ASSERT_TRUE(wait_for([&] { return pages().size() == 1; }));
+  EXPECT_EQ(pages()[0], "http://127.0.0.1:1/#t");
+}
+
+// The browser's windows are found by its profile folder, whoever started it: a show raises
+// and restores them, the end of the program asks them to close.
+TEST(PageWindow, FindsRaisesAndClosesTheWindowsOfItsProfile) {
+  const std::wstring profile = L"C:\\users\\Public\\CorvellaPageTest";
+  std::string error;
+  auto browser = testing::TestWin::start(
+      {"--user-data-dir=" + to_utf8(profile), "--window", "--title", "Page", "--show", "min"}, &error);
+  ASSERT_TRUE(browser) << error;
+  auto other = testing::TestWin::start({"--window", "--title", "Other"}, &error);
+  ASSERT_TRUE(other) << error;
+  PageWindow window(profile);
+  EXPECT_EQ(window.windows(), std::vector<HWND>{browser->windows[0]});
+  ASSERT_TRUE(IsIconic(browser->windows[0]));
+  auto shown = window.show("http://127.0.0.1:1/#t", true);
+  ASSERT_TRUE(shown.ok());
+  EXPECT_FALSE(shown->has_value());  // raised, not started
+  EXPECT_TRUE(wait_for([&] { return !IsIconic(browser->windows[0]); }, 5s));
+  EXPECT_EQ(window.close_windows(), 1u);
+  EXPECT_TRUE(wait_for([&] { return window.windows().empty(); }, 5s));
+  EXPECT_TRUE(IsWindow(other->windows[0]));
+  EXPECT_EQ(PageWindow(L"").windows(), std::vector<HWND>{});
 }
 
 TEST(Autostart, WritesReadsAndRemovesTheRunValue) {
@@ -351,7 +416,10 @@ TEST(PageCommandLine, OpensTheAddressInAnAppWindowOrHandsItToTheLauncher) {
             L"--user-data-dir=C:\\Users\\u\\AppData\\Local\\Corvella\\Page --no-first-run "
             L"--no-default-browser-check --window-size=1536,864 --window-position=192,108");
   EXPECT_EQ(page_command_line({L"Z:\\tmp\\open page", false}, address, L"C:\\p", at),
-            L"\"Z:\\tmp\\open page\" http://127.0.0.1:4321/#abc");
+            L"\"Z:\\tmp\\open page\" http://127.0.0.1:4321/#abc --window-size=1536,864 "
+            L"--window-position=192,108");
+  EXPECT_EQ(page_command_line({L"Z:\\tmp\\open-page", false}, address, L"C:\\p", std::nullopt),
+            L"Z:\\tmp\\open-page http://127.0.0.1:4321/#abc");
 }
 
 TEST(ShowEvent, TheSecondCreationFindsTheFirst) {

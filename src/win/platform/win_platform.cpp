@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "desktop/window_rules.hpp"
 #include "win/base/text.hpp"
 #include "win/env/env.hpp"
 #include "win/platform/picker.hpp"
@@ -14,6 +15,13 @@ namespace {
 // A reload of the page closes its socket and opens a new one at once; only a socket that
 // stays closed this long is the window's close.
 constexpr UINT kCloseGraceMs = 1500;
+
+std::wstring known_page_profile() {
+  std::wstring folder = page_profile_folder();
+  // The listings and the foreground record leave the windows of that browser out.
+  set_page_profile(to_utf8(folder));
+  return folder;
+}
 }  // namespace
 
 WinShellPlatform::WinShellPlatform(MainLoop& loop, unique_handle show_event)
@@ -23,7 +31,7 @@ WinShellPlatform::WinShellPlatform(MainLoop& loop, unique_handle show_event)
             [this](const std::string& id) {
               if (shell_) shell_->on_tray_menu_event(id);
             }),
-      page_(page_profile_folder()),
+      page_(known_page_profile()),
       autostart_(L"Corvella", program_path(), L"--hidden") {}
 
 Status WinShellPlatform::install_foreground_tracker() {
@@ -93,10 +101,18 @@ void WinShellPlatform::place_main_window(const shell::WindowPlacement& placement
 
 void WinShellPlatform::show_main_window() {
   if (!bridge_) return;
-  WinStatus s = page_.show(bridge_->page_address(), page_open());
-  if (!s.ok()) {
-    write_error_line("Could not show the page: " + s.error().text());
-    notify("Corvella", "Could not show the page: " + s.error().text());
+  auto shown = page_.show(bridge_->page_address(), page_open());
+  if (!shown.ok()) {
+    write_error_line("Could not show the page: " + shown.error().text());
+    notify("Corvella", "Could not show the page: " + shown.error().text());
+    return;
+  }
+  const std::optional<PageStarted>& started = *shown;
+  if (started && started->road == shell::PageStartRoad::Plain && !started->passed_over.empty()) {
+    // Only where this system can lower no token (Wine): say so, since the page's program
+    // then runs with whatever rights this program has.
+    write_error_line("The page's program was started with this program's own rights (" +
+                     started->passed_over + ")");
   }
 }
 
@@ -127,7 +143,11 @@ void WinShellPlatform::pick(const bridge::PickRequest& request,
 
 void WinShellPlatform::last_page_closed() {
   loop_.run_after(kCloseGraceMs, [this] {
-    if (shell_ && !page_open()) shell_->on_main_window_close();
+    if (!shell_ || page_open()) return;
+    // A window of the page's browser still there is a page reloading slowly or one whose
+    // renderer crashed: the window is open until it goes or connects again.
+    if (!page_.windows().empty()) return last_page_closed();
+    shell_->on_main_window_close();
   });
 }
 

@@ -66,7 +66,9 @@ class WinShellPlatform final : public shell::ShellPlatform,
 
   // At exit: an icon left behind would stay in the tray until the mouse passes over it.
   void remove_tray_icon() { tray_.remove(); }
-  DWORD page_process_id() const { return page_.process_id(); }
+  // At exit, after the page was told: asks the browser's windows that are still there to
+  // close (a page that did not get the word, or could not close itself).
+  void close_page_windows() { page_.close_windows(); }
 
  private:
   MainLoop& loop_;

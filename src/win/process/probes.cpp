@@ -121,7 +121,10 @@ ProbeResult<void> read_process_memory(HANDLE process, std::uint64_t address,
   return {};
 }
 
-ProbeResult<std::string> process_cwd(DWORD pid) {
+namespace {
+
+// One text of another 64-bit process's RTL_USER_PROCESS_PARAMETERS, read from its PEB.
+ProbeResult<std::u16string> process_parameters_text(DWORD pid, std::uint64_t offset) {
   unique_handle process(
       OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, pid));
   if (!process) return probe_fail(open_failure());
@@ -149,20 +152,32 @@ ProbeResult<std::string> process_cwd(DWORD pid) {
   const std::uint64_t parameters = read_u64(parameters_bytes, 0);
 
   std::array<std::byte, 16> string_bytes{};
-  if (auto r =
-          read_process_memory(process.get(), parameters + kCurrentDirectoryOffset, string_bytes);
-      !r.ok()) {
+  if (auto r = read_process_memory(process.get(), parameters + offset, string_bytes); !r.ok()) {
     return probe_fail(r.error());
   }
-  const UnicodeStringFacts dir = parse_unicode_string(string_bytes);
+  const UnicodeStringFacts text = parse_unicode_string(string_bytes);
 
-  std::u16string units(dir.length_bytes >> 1, u'\0');
+  std::u16string units(text.length_bytes >> 1, u'\0');
   if (auto r =
-          read_process_memory(process.get(), dir.buffer, std::as_writable_bytes(std::span(units)));
+          read_process_memory(process.get(), text.buffer, std::as_writable_bytes(std::span(units)));
       !r.ok()) {
     return probe_fail(r.error());
   }
-  return trim_cwd(utf16_to_utf8(units));
+  return units;
+}
+
+}  // namespace
+
+ProbeResult<std::string> process_cwd(DWORD pid) {
+  auto units = process_parameters_text(pid, kCurrentDirectoryOffset);
+  if (!units.ok()) return probe_fail(units.error());
+  return trim_cwd(utf16_to_utf8(*units));
+}
+
+ProbeResult<std::string> process_command_line_from_peb(DWORD pid) {
+  auto units = process_parameters_text(pid, kCommandLineOffset);
+  if (!units.ok()) return probe_fail(units.error());
+  return utf16_to_utf8(*units);
 }
 
 ProbeResult<std::string> process_command_line(DWORD pid) {
@@ -190,6 +205,12 @@ ProbeResult<std::string> process_command_line(DWORD pid) {
     return probe_fail(r.error());
   }
   return command_line_from_buffer(bytes, reinterpret_cast<std::uintptr_t>(bytes.data()));
+}
+
+std::optional<std::string> any_command_line(DWORD pid) {
+  if (auto line = process_command_line(pid); line.ok()) return std::move(*line);
+  if (auto line = process_command_line_from_peb(pid); line.ok()) return std::move(*line);
+  return std::nullopt;
 }
 
 }  // namespace corvella::win

@@ -34,6 +34,11 @@ std::optional<std::string> window_app_id(HWND window);
 ProbeResult<std::string> process_cwd(DWORD pid);
 // The full command line of another process (ProcessCommandLineInformation).
 ProbeResult<std::string> process_command_line(DWORD pid);
+// The command line as another 64-bit process keeps it in its PEB, where the information
+// class above is missing (Wine answers it with STATUS_INVALID_INFO_CLASS).
+ProbeResult<std::string> process_command_line_from_peb(DWORD pid);
+// The first of the two that can be read; none when neither can.
+std::optional<std::string> any_command_line(DWORD pid);
 
 // The shared error rules of the probes above.
 ProbeError classify_process_error(HANDLE process, std::uint32_t hresult);

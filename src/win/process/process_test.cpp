@@ -81,6 +81,22 @@ TEST(ProcessCommandLine, CommandLineOrTheStatusWhereTheClassIsMissingUnderWine) 
   EXPECT_EQ(none.error(), ProbeError::gone());
 }
 
+// The command line as the process keeps it: what the page's browser is recognised by, also
+// where the information class is missing.
+TEST(ProcessCommandLine, ReadFromThePebAndByWhicheverWayWorks) {
+  std::string error;
+  auto app = TestWin::start({"--user-data-dir=C:\\x y\\Page", "--window", "--title", "peb probe"},
+                            &error);
+  ASSERT_TRUE(app) << error;
+  auto line = process_command_line_from_peb(app->pid);
+  ASSERT_TRUE(line.ok()) << line.error().text;
+  EXPECT_NE(line->find("\"--user-data-dir=C:\\x y\\Page\" --window --title \"peb probe\""),
+            std::string::npos)
+      << *line;
+  EXPECT_EQ(any_command_line(app->pid), *line);
+  EXPECT_EQ(any_command_line(0xFFFFFFF0), std::nullopt);
+}
+
 TEST(Elevation, OwnProcessAnswersAndOtherProcessOpens) {
   auto own = is_elevated(GetCurrentProcess());
   ASSERT_TRUE(own.ok()) << own.error().text();

@@ -17,8 +17,12 @@ namespace {
 // One window's facts, each read when the rules ask for it.
 class Win32WindowFacts {
  public:
-  Win32WindowFacts(HWND hwnd, MonitorIds& monitors, ImagePaths* image_paths)
-      : hwnd_(hwnd), monitors_(monitors), image_paths_(image_paths) {}
+  Win32WindowFacts(HWND hwnd, MonitorIds& monitors, ImagePaths* image_paths,
+                   CommandLines* command_lines)
+      : hwnd_(hwnd),
+        monitors_(monitors),
+        image_paths_(image_paths),
+        command_lines_(command_lines) {}
 
   bool visible() { return IsWindowVisible(hwnd_) != 0; }
   std::optional<std::uint32_t> cloaked() {
@@ -64,12 +68,21 @@ class Win32WindowFacts {
     if (image_paths_) image_paths_->emplace(pid, path);
     return path;
   }
+  std::optional<std::string> command_line(std::uint32_t pid) {
+    if (command_lines_) {
+      if (auto it = command_lines_->find(pid); it != command_lines_->end()) return it->second;
+    }
+    std::optional<std::string> line = any_command_line(pid);
+    if (command_lines_) command_lines_->emplace(pid, line);
+    return line;
+  }
   WindowHandle handle() { return to_handle(hwnd_); }
 
  private:
   HWND hwnd_;
   MonitorIds& monitors_;
   ImagePaths* image_paths_;
+  CommandLines* command_lines_;
 };
 
 }  // namespace
@@ -92,9 +105,10 @@ std::u16string class_name_units(HWND hwnd) {
   return std::u16string(as_u16(std::wstring_view(buffer, n > 0 ? std::min(n, 256) : 0)));
 }
 
-std::optional<WindowInfo> window_info(HWND hwnd, OwnProcesses own, WorkAreaShift shift,
-                                      MonitorIds& monitors, ImagePaths* image_paths) {
-  Win32WindowFacts facts(hwnd, monitors, image_paths);
+std::optional<WindowInfo> window_info(HWND hwnd, const OwnProcesses& own, WorkAreaShift shift,
+                                      MonitorIds& monitors, ImagePaths* image_paths,
+                                      CommandLines* command_lines) {
+  Win32WindowFacts facts(hwnd, monitors, image_paths, command_lines);
   return corvella::window_info(facts, own, shift);
 }
 
@@ -102,11 +116,12 @@ std::vector<WindowInfo> list_windows(const std::vector<Monitor>& current, Monito
   const Monitor* primary = primary_monitor(current);
   if (!primary) return {};
   const WorkAreaShift shift = work_area_shift(*primary);
-  const OwnProcesses own(GetCurrentProcessId(), PAGE_PROCESS_ID.load());
+  const OwnProcesses own = own_processes(GetCurrentProcessId());
   ImagePaths image_paths;
+  CommandLines command_lines;
   std::vector<WindowInfo> out;
   for (HWND hwnd : top_level_windows()) {
-    if (auto w = window_info(hwnd, own, shift, monitors, &image_paths)) {
+    if (auto w = window_info(hwnd, own, shift, monitors, &image_paths, &command_lines)) {
       out.push_back(std::move(*w));
     }
   }

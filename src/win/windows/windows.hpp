@@ -28,17 +28,19 @@ BOOL CALLBACK collect_hwnd(HWND hwnd, LPARAM data);
 // Every top-level window in z-order, top first; a failing EnumWindows keeps what it gave.
 std::vector<HWND> top_level_windows();
 
-// Image paths of one listing by process id: a program with many windows is opened once per
-// listing, not once per window.
+// Image paths and command lines of one listing by process id: a program with many windows
+// is opened once per listing, not once per window.
 using ImagePaths = std::map<DWORD, std::string>;
+using CommandLines = std::map<DWORD, std::optional<std::string>>;
 
-// One window as listed, or none when a filter skips it. With `image_paths`, the path of a
-// process already seen in this listing is reused.
-std::optional<WindowInfo> window_info(HWND hwnd, OwnProcesses own, WorkAreaShift shift,
-                                      MonitorIds& monitors, ImagePaths* image_paths = nullptr);
+// One window as listed, or none when a filter skips it. With `image_paths` and
+// `command_lines`, what was read of a process already seen in this listing is reused.
+std::optional<WindowInfo> window_info(HWND hwnd, const OwnProcesses& own, WorkAreaShift shift,
+                                      MonitorIds& monitors, ImagePaths* image_paths = nullptr,
+                                      CommandLines* command_lines = nullptr);
 
 // The whole listing over given monitors (so a caller that already has them does not ask
-// twice), without the windows of this process and of the page's browser (PAGE_PROCESS_ID);
+// twice), without the windows of this process and of the page's browser (own_processes);
 // `monitors` receives the per-call monitor ids.
 std::vector<WindowInfo> list_windows(const std::vector<Monitor>& current, MonitorIds& monitors);
 // The listing with its own enum_monitors.

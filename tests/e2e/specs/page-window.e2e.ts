@@ -68,6 +68,9 @@ async function answersAgain() {
 describe('the page window', () => {
   it('reconnects after a reload, the browser\'s and its own, and the close action "quit" does not end the program', async () => {
     await page.getByRole('article', { name: 'Notes', exact: true }).waitFor();
+    // Started by the desktop shell (Wine's explorer.exe answers for it), not plainly with
+    // this program's rights, which it would say.
+    expect(corvella.stderr()).not.toContain("started with this program's own rights");
     expect(readWorkspacesFile(desktop).settings.closeAction).toBe('quit');
     await page.reload();
     await answersAgain();
