@@ -2,12 +2,12 @@
 // program's default window size and at its minimum. Each screen is set up once; the
 // sizes and schemes are then switched under it.
 import type { Page } from 'playwright-core';
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
 import { FakeHost, type FakeHostOptions } from '../fakehost/fakeHost.ts';
 import { everyKind, sampleWorkspaces, TWO_MONITORS, workspace } from '../fakehost/fixtures.ts';
 import { twoMonitorCapture } from '../src/model/captureFixture.ts';
 import { axeViolations, judge, type ContrastException } from './axe.ts';
-import { harnessPerFile } from './harness.ts';
+import { harnessPerFile, until } from './harness.ts';
 
 // Text whose colours are the page's own tokens and fall short of 4.5:1 (the look is kept as
 // it stands). Any other contrast failure, and every other rule, fails the suite.
@@ -28,7 +28,7 @@ const CONTRAST_EXCEPTIONS: readonly ContrastException[] = [
   { selector: '.ws-tab.current', why: '--accent on --page' },
   { selector: '.nav-current > span', why: '--accent on --accent-soft over --sidebar' },
   { selector: '.btn-outline-accent > span', why: '--accent on --accent-soft' },
-  { selector: '.btn-accent > span', why: '--on-accent on --accent (dark: 3.2) and --accent-hover' },
+  { selector: '.btn-accent, .btn-accent > span', why: '--on-accent on --accent (dark: 3.2) and --accent-hover' },
   { selector: '.segment.chosen > span', why: '--on-accent on --accent (dark: 3.2)' },
   // --text-2 on the launch banner's --danger-soft (4.43).
   { selector: '.banner-counts > span', why: '--text-2 on --danger-soft' },
@@ -45,6 +45,10 @@ const SIZES = [
 const SCHEMES = ['light', 'dark'] as const;
 
 const h = harnessPerFile();
+// Runs before the harness closes the test's pages (after-each hooks run last first).
+afterEach(() => {
+  h.server.refuseSockets(false);
+});
 const used = new Set<string>();
 
 const desk = () =>
@@ -270,6 +274,17 @@ const screens: [string, () => Promise<Page>][] = [
       const { page } = await open();
       await page.getByRole('navigation', { name: 'Pages' }).getByRole('button', { name: 'About' }).click();
       await page.locator('.about-build').waitFor();
+      return page;
+    },
+  ],
+  [
+    'not running',
+    async () => {
+      const { page, host } = await open();
+      await until(() => host.callsOf('list_monitors').length === 1, 'start-up');
+      h.server.refuseSockets(true);
+      h.server.dropSockets();
+      await page.getByRole('alert', { name: 'Corvella is not running' }).waitFor();
       return page;
     },
   ],

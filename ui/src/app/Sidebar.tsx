@@ -4,6 +4,7 @@ import type { AppInfo } from '../model/records.ts';
 import type { ViewState } from '../model/viewState.ts';
 import { Icon } from '../widgets/Icon.tsx';
 import { KnotOrnament } from '../widgets/KnotOrnament.tsx';
+import { softDisabled } from '../widgets/softDisabled.ts';
 import { Spinner } from '../widgets/Spinner.tsx';
 
 /** "v0.1.0 · abc1234 · Administrator", each part left out when empty or false. */
@@ -80,7 +81,7 @@ export function Sidebar({ view, appInfo, capturing, onNavigate, onCapture }: Sid
         )}
       </nav>
       <div className="sidebar-foot">
-        <button type="button" className="btn sidebar-capture" disabled={capturing} onClick={onCapture}>
+        <button type="button" className="btn sidebar-capture" {...softDisabled(capturing, onCapture)}>
           {capturing ? <Spinner /> : <Icon role="capture" size={16} />}
           <span>{capturing ? 'Capturing' : 'Capture workspace'}</span>
           <span className="key-hint">Ctrl N</span>

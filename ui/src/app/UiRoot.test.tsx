@@ -159,31 +159,40 @@ describe('captures', () => {
 });
 
 describe('settings', () => {
-  it('keeps a switch disabled while its call runs, so a failure puts back the right state', async () => {
+  it('keeps a switch inert while its call runs, so a failure puts back the right state', async () => {
     const h = host();
     await start(h);
     await userEvent.click(screen.getByRole('button', { name: 'Settings' }));
-    const sw = screen.getByRole('switch', { name: 'Start with Windows' });
-    await waitFor(() => expect((sw as HTMLInputElement).disabled).toBe(false));
+    const sw = screen.getByRole('switch', { name: 'Start with Windows' }) as HTMLInputElement;
+    const inert = () => sw.getAttribute('aria-disabled') === 'true';
+    await waitFor(() => expect(inert()).toBe(false));
     h.fail('set_autostart', 'Access is denied. (os error 5)');
     const release = h.hold('set_autostart');
     await userEvent.click(sw);
-    expect((sw as HTMLInputElement).checked).toBe(true);
-    expect((sw as HTMLInputElement).disabled).toBe(true);
+    expect(sw.checked).toBe(true);
+    expect(inert()).toBe(true);
+    // A second flip while the call runs changes nothing; the switch keeps the focus.
+    await userEvent.click(sw);
+    expect(sw.checked).toBe(true);
+    expect(document.activeElement).toBe(sw);
     release();
-    await waitFor(() => expect((sw as HTMLInputElement).disabled).toBe(false));
-    expect((sw as HTMLInputElement).checked).toBe(false);
+    await waitFor(() => expect(inert()).toBe(false));
+    expect(sw.checked).toBe(false);
+    expect(h.callsOf('set_autostart')).toHaveLength(1);
     expect(toastTexts()).toEqual(['Access is denied. (os error 5)']);
   });
 
-  it('leaves the close choices disabled when the settings cannot be read', async () => {
+  it('leaves the close choices inert when the settings cannot be read', async () => {
     const h = host();
     h.fail('get_settings', 'unreadable');
     await start(h);
     await userEvent.click(screen.getByRole('button', { name: 'Settings' }));
     await waitFor(() => expect(toastTexts()).toEqual(['unreadable']));
     const radio = screen.getByRole('radio', { name: 'Quit Corvella' }) as HTMLInputElement;
-    expect(radio.disabled).toBe(true);
+    expect(radio.getAttribute('aria-disabled')).toBe('true');
+    await userEvent.click(radio);
+    expect(radio.checked).toBe(false);
+    expect(h.callsOf('set_settings')).toHaveLength(0);
     expect(radio.getAttribute('aria-describedby')).toBe(screen.getByText('Closing the window ends Corvella').id);
   });
 });

@@ -305,6 +305,20 @@ export function UiRoot({
 
   const navigate = useCallback((next: ViewState) => void guardedNavigate(next), [guardedNavigate]);
 
+  // A new view takes the focus to its heading (the control that changed the view may be gone
+  // with the old one) and is announced by its name.
+  const [announcement, setAnnouncement] = useState('');
+  const viewKey = view.kind === 'workspace' ? `workspace:${view.id}` : view.kind;
+  const shownView = useRef(viewKey);
+  useEffect(() => {
+    if (shownView.current === viewKey) return;
+    shownView.current = viewKey;
+    const heading = document.querySelector<HTMLElement>('main h1');
+    heading?.focus();
+    // The workspace view's heading is its name field.
+    setAnnouncement(heading?.querySelector('input')?.value ?? heading?.textContent ?? '');
+  }, [viewKey]);
+
   let content = null;
   if (view.kind === 'home') {
     content = (
@@ -405,6 +419,9 @@ export function UiRoot({
             onCapture={() => void startCapture()}
           />
           <main className="content">{content}</main>
+          <div className="visually-hidden" role="status" aria-live="polite">
+            {announcement}
+          </div>
         </div>
         {dialogs}
         <ToastStack toasts={toasts} onDismiss={dismiss} />

@@ -79,9 +79,12 @@ export function useFocusTrap(container: RefObject<HTMLElement | null>, onEscape:
       traps.splice(traps.indexOf(trap), 1);
       if (traps.length === 0) window.removeEventListener('keydown', onKeyDown);
       // Only a dialog that really left the page gives the focus back; an effect that merely
-      // runs again (React's development checks) leaves the dialog's own focus alone.
+      // runs again (React's development checks) leaves the dialog's own focus alone, and so
+      // does a flow that has already put the focus somewhere (a new view's heading).
       queueMicrotask(() => {
         if (element?.isConnected) return;
+        const now = document.activeElement;
+        if (now && now !== document.body && now.isConnected) return;
         if (previous instanceof HTMLElement && previous.isConnected) previous.focus();
       });
     };

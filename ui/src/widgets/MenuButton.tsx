@@ -31,8 +31,10 @@ export interface MenuButtonProps {
 
 /**
  * A button that opens a menu under it. While open: arrows move between entries (wrapping),
- * Escape closes it and stops there, a press outside closes it; choosing an entry closes the
- * menu first, then runs the entry.
+ * Home and End to the first and last, Escape closes it and stops there, a press outside
+ * closes it, and so does Tab (the entries are no tab stops, so Tab goes on from the menu
+ * to the next control and the menu closes behind it); choosing an entry closes the menu
+ * first, then runs the entry.
  */
 export function MenuButton({ trigger, entries, align = 'start', label }: MenuButtonProps) {
   const [open, setOpen] = useState(false);
@@ -55,14 +57,13 @@ export function MenuButton({ trigger, entries, align = 'start', label }: MenuBut
         triggerRef.current?.focus();
         return;
       }
-      if (e.key !== 'ArrowDown' && e.key !== 'ArrowUp') return;
       const list = items();
-      if (list.length === 0 || !menu?.contains(document.activeElement)) return;
+      const at = list.indexOf(document.activeElement as HTMLButtonElement);
+      const to = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: list.length - 1 }[e.key];
+      if (to === undefined || list.length === 0 || !menu?.contains(document.activeElement)) return;
       e.preventDefault();
       e.stopPropagation();
-      const at = list.indexOf(document.activeElement as HTMLButtonElement);
-      const step = e.key === 'ArrowDown' ? 1 : -1;
-      list[(at + step + list.length) % list.length].focus();
+      list[(to + list.length) % list.length].focus();
     };
     const onPress = (e: Event) => {
       const t = e.target as Node | null;
@@ -87,12 +88,23 @@ export function MenuButton({ trigger, entries, align = 'start', label }: MenuBut
         onClick: () => setOpen((o) => !o),
       })}
       {open ? (
-        <div ref={menuRef} id={menuId} className={`menu menu-${align}`} role="menu" aria-label={label}>
+        <div
+          ref={menuRef}
+          id={menuId}
+          className={`menu menu-${align}`}
+          role="menu"
+          aria-label={label}
+          onBlur={(e) => {
+            const next = e.relatedTarget as Node | null;
+            if (next && !menuRef.current?.contains(next)) setOpen(false);
+          }}
+        >
           {entries.map((entry, i) => (
             <button
               key={i}
               type="button"
               role="menuitem"
+              tabIndex={-1}
               className={entry.danger ? 'menu-entry menu-entry-danger' : 'menu-entry'}
               disabled={entry.disabled}
               title={entry.tooltip}

@@ -2,6 +2,7 @@ import { useState } from 'react';
 import markUrl from '../../assets/corvella-mark.png';
 import type { AppInfo } from '../../model/records.ts';
 import { Icon } from '../../widgets/Icon.tsx';
+import { softDisabled } from '../../widgets/softDisabled.ts';
 import { Spinner } from '../../widgets/Spinner.tsx';
 
 // The same sentence as the description of the program's built-in configuration.
@@ -13,7 +14,7 @@ export function AboutPage({ appInfo, onRestartAsAdmin }: { appInfo: AppInfo | nu
   return (
     <div className="page-frame">
       <div className="page-head">
-        <h1>About</h1>
+        <h1 tabIndex={-1}>About</h1>
         <p className="page-sub">{PRODUCT_DESCRIPTION}</p>
       </div>
       <section className="panel about-panel">
@@ -32,15 +33,14 @@ export function AboutPage({ appInfo, onRestartAsAdmin }: { appInfo: AppInfo | nu
           <button
             type="button"
             className="btn"
-            disabled={restarting}
-            onClick={async () => {
+            {...softDisabled(restarting, async () => {
               setRestarting(true);
               try {
                 await onRestartAsAdmin();
               } finally {
                 setRestarting(false);
               }
-            }}
+            })}
           >
             {restarting ? <Spinner /> : <Icon role="shield" size={16} />}
             <span>Restart as administrator</span>

@@ -38,6 +38,7 @@ import { useFocusTrap } from '../../widgets/FocusTrap.tsx';
 import { ShowErrorsContext } from '../../widgets/FormField.tsx';
 import { Icon } from '../../widgets/Icon.tsx';
 import { ItemIcon } from '../../widgets/ItemIcon.tsx';
+import { softDisabled } from '../../widgets/softDisabled.ts';
 import { Spinner } from '../../widgets/Spinner.tsx';
 import { TextField } from '../../widgets/TextField.tsx';
 import { useDisplayLabels } from '../../widgets/useIconCache.ts';
@@ -235,7 +236,8 @@ export function CaptureDialog({
               <button type="button" className="btn" disabled={saving} onClick={cancel}>
                 Cancel
               </button>
-              <button type="submit" className="btn btn-accent" disabled={saving}>
+              {/* Keeps the focus while the save runs; the dialog stays when the save fails. */}
+              <button type="submit" className="btn btn-accent" {...softDisabled(saving, () => {})}>
                 {saving && <Spinner />}
                 <span>Save workspace</span>
               </button>

@@ -1,17 +1,20 @@
 import { fireEvent, render, screen } from '@testing-library/react';
+import { createRef } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { IconPicker } from './IconPicker.tsx';
 
 function open(value: string | null) {
   const onPick = vi.fn();
   const onClose = vi.fn();
+  const opener = createRef<HTMLButtonElement>();
   render(
     <div>
       <button>outside</button>
-      <IconPicker value={value} onPick={onPick} onClose={onClose} />
+      <button ref={opener}>Change icon</button>
+      <IconPicker value={value} onPick={onPick} onClose={onClose} openerRef={opener} />
     </div>,
   );
-  return { onPick, onClose, options: screen.getAllByRole('option') };
+  return { onPick, onClose, options: screen.getAllByRole('option'), opener: opener.current! };
 }
 
 describe('IconPicker', () => {
@@ -68,5 +71,30 @@ describe('IconPicker', () => {
     expect(onClose).not.toHaveBeenCalled();
     fireEvent.pointerDown(screen.getByText('outside'));
     expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('gives the focus back to the control that opened it on Escape and on a pick', () => {
+    const first = open('code');
+    fireEvent.keyDown(first.options[0], { key: 'Escape' });
+    expect(document.activeElement).toBe(first.opener);
+    first.options[3].focus();
+    fireEvent.click(first.options[3]);
+    expect(document.activeElement).toBe(first.opener);
+    expect(first.onPick).toHaveBeenCalledTimes(1);
+  });
+
+  it('closes when the focus leaves it for another control, not when it moves inside', () => {
+    const { onClose, options } = open(null);
+    options[2].focus();
+    expect(onClose).not.toHaveBeenCalled();
+    screen.getByText('outside').focus();
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('stays open when the press that takes the focus is on its opener (whose click closes it)', () => {
+    const { onClose, opener } = open(null);
+    fireEvent.pointerDown(opener);
+    opener.focus();
+    expect(onClose).not.toHaveBeenCalled();
   });
 });

@@ -4,9 +4,10 @@
 //   value:     the workspace's stored `icon` (a key, null or absent; an unknown key counts as none)
 //   onPick:    called with the chosen key, or null for "Layout preview" (which removes the icon).
 //              The caller closes the picker and saves the icon.
-//   onClose:   Escape, or a mouse press outside the picker (no choice made)
-//   ignoreRef: optional element whose presses do not count as "outside" — give the thumbnail
-//              button that toggles the picker, so its own click can close it
+//   onClose:   Escape, a mouse press outside the picker, or the focus leaving it (no choice made)
+//   openerRef: optional control that opened the picker (the thumbnail button that toggles
+//              it): its presses do not count as outside, so its own click can close it, and
+//              Escape or a pick gives the focus back to it
 //
 // Placement: the picker is absolutely positioned 6 px below the top-left of its offset
 // parent, so render it inside a `position: relative` wrapper around the thumbnail.
@@ -19,10 +20,10 @@ export interface IconPickerProps {
   value: string | null | undefined;
   onPick: (key: string | null) => void;
   onClose: () => void;
-  ignoreRef?: RefObject<HTMLElement | null>;
+  openerRef?: RefObject<HTMLElement | null>;
 }
 
-export function IconPicker({ value, onPick, onClose, ignoreRef }: IconPickerProps) {
+export function IconPicker({ value, onPick, onClose, openerRef }: IconPickerProps) {
   const current = currentPickerIndex(value);
   const root = useRef<HTMLDivElement>(null);
   const options = useRef<(HTMLButtonElement | null)[]>([]);
@@ -35,21 +36,30 @@ export function IconPicker({ value, onPick, onClose, ignoreRef }: IconPickerProp
 
   const closeRef = useRef(onClose);
   closeRef.current = onClose;
+  // The focus leaving the picker closes it, except when a press on the opener takes it (the
+  // opener's click closes the picker) or Escape and a pick hand it back (they close it).
+  const focusMayLeave = useRef(false);
   useEffect(() => {
     const onPress = (e: PointerEvent) => {
       const target = e.target as Node | null;
-      if (!target || root.current?.contains(target)) return;
-      if (ignoreRef?.current?.contains(target)) return;
+      focusMayLeave.current = !!target && !!openerRef?.current?.contains(target);
+      if (!target || root.current?.contains(target) || focusMayLeave.current) return;
       closeRef.current();
     };
     document.addEventListener('pointerdown', onPress, true);
     return () => document.removeEventListener('pointerdown', onPress, true);
-  }, [ignoreRef]);
+  }, [openerRef]);
+
+  const backToOpener = () => {
+    focusMayLeave.current = true;
+    openerRef?.current?.focus();
+  };
 
   const onKeyDown = (e: KeyboardEvent<HTMLDivElement>) => {
     if (e.key === 'Escape') {
       e.preventDefault();
       e.stopPropagation();
+      backToOpener();
       onClose();
       return;
     }
@@ -67,6 +77,11 @@ export function IconPicker({ value, onPick, onClose, ignoreRef }: IconPickerProp
       role="dialog"
       aria-label="Workspace icon"
       onKeyDown={onKeyDown}
+      onBlur={(e) => {
+        // Tab or Shift+Tab out of the picker closes it: it would cover what gets the focus.
+        const next = e.relatedTarget as Node | null;
+        if (next && !root.current?.contains(next) && !focusMayLeave.current) closeRef.current();
+      }}
     >
       <div className="icon-grid" role="listbox" aria-label="Icons">
         {PICKER_OPTIONS.map((option, i) => (
@@ -82,7 +97,10 @@ export function IconPicker({ value, onPick, onClose, ignoreRef }: IconPickerProp
             aria-label={option.label}
             title={option.label}
             tabIndex={i === current ? 0 : -1}
-            onClick={() => onPick(option.key)}
+            onClick={() => {
+              backToOpener();
+              onPick(option.key);
+            }}
           >
             <ChoiceGlyph choiceKey={option.key} size={22} />
           </button>

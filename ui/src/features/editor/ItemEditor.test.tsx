@@ -171,18 +171,27 @@ describe('TerminalTabsEditor', () => {
     ],
   });
 
-  it('moves, adds and removes tabs', () => {
+  it('moves, adds and removes tabs, the focus following the tab or going to its neighbour', () => {
     const t = edit(terminal());
-    const first = screen.getByRole('region', { name: 'Tab 1' });
-    expect((within(first).getByRole('button', { name: 'Move tab up' }) as HTMLButtonElement).disabled).toBe(true);
-    fireEvent.click(within(first).getByRole('button', { name: 'Move tab down' }));
+    const card = (n: number) => screen.getByRole('region', { name: `Tab ${n}` });
+    const button = (n: number, name: string) => within(card(n)).getByRole('button', { name });
+    // The ends are marked, not disabled: they keep the focus and do nothing.
+    expect(button(1, 'Move tab up').getAttribute('aria-disabled')).toBe('true');
+    fireEvent.click(button(1, 'Move tab up'));
+    expect(t.changes).toEqual([]);
+    fireEvent.click(button(1, 'Move tab down'));
     expect(t.item()).toMatchObject({ tabs: [{ shell: 'wsl' }, { shell: 'pwsh' }] });
-    const last = screen.getByRole('region', { name: 'Tab 2' });
-    expect((within(last).getByRole('button', { name: 'Move tab down' }) as HTMLButtonElement).disabled).toBe(true);
+    expect(document.activeElement).toBe(button(2, 'Move tab down'));
+    expect(button(2, 'Move tab down').getAttribute('aria-disabled')).toBe('true');
     fireEvent.click(screen.getByRole('button', { name: 'Add tab' }));
     expect(t.item()).toMatchObject({ tabs: [{}, {}, { shell: 'cmd', cwd: '', command: '' }] });
-    fireEvent.click(within(screen.getByRole('region', { name: 'Tab 1' })).getByRole('button', { name: 'Remove tab' }));
+    fireEvent.click(button(1, 'Remove tab'));
     expect(t.item()).toMatchObject({ tabs: [{ shell: 'pwsh' }, { shell: 'cmd' }] });
+    expect(document.activeElement).toBe(button(1, 'Remove tab'));
+    fireEvent.click(button(2, 'Remove tab'));
+    expect(document.activeElement).toBe(button(1, 'Remove tab'));
+    fireEvent.click(button(1, 'Remove tab'));
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Add tab' }));
   });
 
   it('names each shell select by its tab and shows the wsl placeholder', () => {

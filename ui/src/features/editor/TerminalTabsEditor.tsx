@@ -6,11 +6,15 @@
 //   onChange: called with the whole new tab list
 //
 // "Add at least one tab" shows at once when there are no tabs, without waiting for a blur
-// or a save attempt. Needs ServicesContext (the folder picker).
+// or a save attempt. The focus follows a moved tab, and after a removal goes to the
+// neighbouring tab's Remove (or "Add tab"). Needs ServicesContext (the folder picker).
+import { useRef } from 'react';
 import type { ItemErrors } from '../../model/validate.ts';
 import { SHELL_KINDS, type ShellKind, type TerminalTab } from '../../model/records.ts';
 import { FormField } from '../../widgets/FormField.tsx';
 import { Icon } from '../../widgets/Icon.tsx';
+import { softDisabled } from '../../widgets/softDisabled.ts';
+import { useFocusLater } from '../../widgets/useFocusLater.ts';
 import { TextField } from '../../widgets/TextField.tsx';
 import { PathField } from './PathField.tsx';
 import { folderPlaceholder } from './placement.ts';
@@ -24,13 +28,24 @@ export interface TerminalTabsEditorProps {
 
 export function TerminalTabsEditor({ tabs, errors, onChange }: TerminalTabsEditorProps) {
   const setTab = (i: number, tab: TerminalTab) => onChange(tabs.map((t, k) => (k === i ? tab : t)));
-  const swap = (i: number, j: number) => {
+  const root = useRef<HTMLDivElement>(null);
+  const focusLater = useFocusLater();
+  const focusButton = (card: number, label: string) =>
+    focusLater(() => root.current?.querySelectorAll('.tab-card')[card]?.querySelector<HTMLElement>(`[aria-label="${label}"]`));
+
+  const swap = (i: number, j: number, button: string) => {
     const next = [...tabs];
     [next[i], next[j]] = [next[j], next[i]];
     onChange(next);
+    focusButton(j, button);
+  };
+  const remove = (i: number) => {
+    onChange(tabs.filter((_, k) => k !== i));
+    if (tabs.length > 1) focusButton(Math.min(i, tabs.length - 2), 'Remove tab');
+    else focusLater(() => root.current?.querySelector<HTMLElement>('.tabs-add'));
   };
   return (
-    <div className="tabs-editor wide">
+    <div className="tabs-editor wide" ref={root}>
       <div className="tab-cards">
         {tabs.map((tab, i) => {
           const n = i + 1;
@@ -43,8 +58,7 @@ export function TerminalTabsEditor({ tabs, errors, onChange }: TerminalTabsEdito
                   className="icon-btn icon-btn-sm"
                   aria-label="Move tab up"
                   title="Move tab up"
-                  disabled={i === 0}
-                  onClick={() => swap(i, i - 1)}
+                  {...softDisabled(i === 0, () => swap(i, i - 1, 'Move tab up'))}
                 >
                   <Icon role="up" />
                 </button>
@@ -53,8 +67,7 @@ export function TerminalTabsEditor({ tabs, errors, onChange }: TerminalTabsEdito
                   className="icon-btn icon-btn-sm"
                   aria-label="Move tab down"
                   title="Move tab down"
-                  disabled={i === tabs.length - 1}
-                  onClick={() => swap(i, i + 1)}
+                  {...softDisabled(i === tabs.length - 1, () => swap(i, i + 1, 'Move tab down'))}
                 >
                   <Icon role="down" />
                 </button>
@@ -63,7 +76,7 @@ export function TerminalTabsEditor({ tabs, errors, onChange }: TerminalTabsEdito
                   className="icon-btn icon-btn-sm"
                   aria-label="Remove tab"
                   title="Remove tab"
-                  onClick={() => onChange(tabs.filter((_, k) => k !== i))}
+                  onClick={() => remove(i)}
                 >
                   <Icon role="close" />
                 </button>

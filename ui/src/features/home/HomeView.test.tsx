@@ -57,9 +57,12 @@ describe('HomeView', () => {
   });
 
   it('shows "Capturing" on the capture button while a capture runs', () => {
-    home({ workspaces: [ws('a', 'A')], capturing: true });
-    const button = screen.getByRole('button', { name: 'Capturing' }) as HTMLButtonElement;
-    expect(button.disabled).toBe(true);
+    const p = home({ workspaces: [ws('a', 'A')], capturing: true });
+    const button = screen.getByRole('button', { name: 'Capturing' });
+    // Marked, not disabled: it keeps the focus, so the capture dialog can give it back.
+    expect(button.getAttribute('aria-disabled')).toBe('true');
+    fireEvent.click(button);
+    expect(p.onCapture).not.toHaveBeenCalled();
   });
 
   it('orders favourites first, then by name', () => {
@@ -140,21 +143,22 @@ describe('HomeView', () => {
     const ends = new Map<string, () => void>();
     const onLaunch = vi.fn((id: string) => new Promise<void>((r) => ends.set(id, r)));
     home({ workspaces: [ws('a', 'A'), ws('b', 'B')], onLaunch });
-    const launchOf = (name: string) =>
-      within(card(name)).getByRole('button', { name: /Launch/ }) as HTMLButtonElement;
+    const launchOf = (name: string) => within(card(name)).getByRole('button', { name: /Launch/ });
+    const inert = (b: HTMLElement) => b.getAttribute('aria-disabled') === 'true';
 
     fireEvent.click(launchOf('A'));
     fireEvent.click(launchOf('B'));
     expect(launchOf('A').textContent).toBe('Launching');
-    expect(launchOf('B').disabled).toBe(true);
+    expect(inert(launchOf('B'))).toBe(true);
+    expect(launchOf('B').getAttribute('aria-label')).toBe('Launching B');
 
     await act(async () => ends.get('b')!());
     expect(launchOf('A').textContent).toBe('Launching'); // B's end does not clear A
     expect(launchOf('B').textContent).toBe('Launch');
 
-    fireEvent.click(launchOf('A')); // disabled: nothing
+    fireEvent.click(launchOf('A')); // marked disabled: nothing
     expect(onLaunch.mock.calls).toEqual([['a'], ['b']]);
     await act(async () => ends.get('a')!());
-    expect(launchOf('A').disabled).toBe(false);
+    expect(inert(launchOf('A'))).toBe(false);
   });
 });

@@ -11,6 +11,7 @@ import { useRef, useState } from 'react';
 import markUrl from '../../assets/corvella-mark.png';
 import type { HomeViewProps } from '../../app/viewProps.ts';
 import { sortWorkspaces } from '../../model/grouping.ts';
+import { useFocusLater } from '../../widgets/useFocusLater.ts';
 import { CaptureButton } from './CaptureButton.tsx';
 import { WorkspaceCard } from './WorkspaceCard.tsx';
 import './home.css';
@@ -32,11 +33,27 @@ export function HomeView(p: HomeViewProps) {
     }
   };
 
+  // After a deletion, the focus goes to the card that followed the deleted one (else the one
+  // before it, else the view's heading), since the menu that asked went with the card.
+  const grid = useRef<HTMLDivElement>(null);
+  const focusLater = useFocusLater();
+  const remove = async (id: string) => {
+    const order = sortWorkspaces(p.workspaces).map((w) => w.id);
+    const at = order.indexOf(id);
+    await p.onDelete(id);
+    focusLater(() => {
+      const cards = [...(grid.current?.children ?? [])] as HTMLElement[];
+      const card = (key?: string) => cards.find((c) => c.dataset.id === key);
+      if (card(id)) return null; // kept: the dialog gave the focus back
+      return card(order[at + 1] ?? order[at - 1])?.querySelector<HTMLElement>('.card-open') ?? document.querySelector<HTMLElement>('main h1');
+    });
+  };
+
   if (!p.loading && p.workspaces.length === 0) {
     return (
       <div className="home-empty">
         <img src={markUrl} width={84} alt="" draggable={false} />
-        <h1>Capture your first workspace</h1>
+        <h1 tabIndex={-1}>Capture your first workspace</h1>
         <p>
           Arrange your apps, folders and consoles the way you like, then capture them. Corvella
           remembers where every window goes.
@@ -50,12 +67,12 @@ export function HomeView(p: HomeViewProps) {
     <div className="page-frame home">
       <div className="page-head home-head">
         <div>
-          <h1>Varolin</h1>
+          <h1 tabIndex={-1}>Varolin</h1>
           <p className="page-sub">Manage and launch your workspaces</p>
         </div>
         <CaptureButton label="Capture workspace" capturing={p.capturing} onCapture={p.onCapture} />
       </div>
-      <div className="card-grid">
+      <div className="card-grid" ref={grid}>
         {sortWorkspaces(p.workspaces).map((w) => (
           <WorkspaceCard
             key={w.id}
@@ -66,7 +83,7 @@ export function HomeView(p: HomeViewProps) {
             onLaunch={() => void launch(w.id)}
             onToggleFavourite={() => p.onToggleFavourite(w.id)}
             onUpdateFromScreen={() => void p.onUpdateFromScreen(w.id)}
-            onDelete={() => void p.onDelete(w.id)}
+            onDelete={() => void remove(w.id)}
           />
         ))}
       </div>

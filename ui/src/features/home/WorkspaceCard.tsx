@@ -8,6 +8,7 @@ import { descriptionOf, isFavorite, type Workspace } from '../../model/records.t
 import { ItemIcon } from '../../widgets/ItemIcon.tsx';
 import { MenuButton } from '../../widgets/MenuButton.tsx';
 import { Icon } from '../../widgets/Icon.tsx';
+import { softDisabled } from '../../widgets/softDisabled.ts';
 import { Spinner } from '../../widgets/Spinner.tsx';
 import { WorkspaceIcon } from './WorkspaceIcon.tsx';
 
@@ -33,7 +34,7 @@ export function WorkspaceCard(p: WorkspaceCardProps) {
   const more = w.items.length - ICON_ROW;
   const subId = useId();
   return (
-    <article className="workspace-card" aria-label={w.name} onClick={p.onOpen}>
+    <article className="workspace-card" data-id={w.id} aria-label={w.name} onClick={p.onOpen}>
       <div className="card-picture">
         <WorkspaceIcon workspace={w} size={44} currentMonitorIds={p.currentMonitorIds} />
       </div>
@@ -82,8 +83,7 @@ export function WorkspaceCard(p: WorkspaceCardProps) {
             type="button"
             className="btn btn-outline-accent card-launch"
             aria-label={`${p.launching ? 'Launching' : 'Launch'} ${w.name}`}
-            disabled={p.launching}
-            onClick={p.onLaunch}
+            {...softDisabled(p.launching, p.onLaunch)}
           >
             {p.launching ? <Spinner /> : <Icon role="launch" size={16} weight="fill" />}
             <span>{p.launching ? 'Launching' : 'Launch'}</span>

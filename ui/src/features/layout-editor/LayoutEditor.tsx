@@ -18,6 +18,7 @@ import {
 import type { Item, Monitor, WindowState } from '../../model/records.ts';
 import { Icon } from '../../widgets/Icon.tsx';
 import { ItemIcon } from '../../widgets/ItemIcon.tsx';
+import { softDisabled } from '../../widgets/softDisabled.ts';
 import { useServices } from '../../widgets/services.ts';
 import { useDisplayLabels } from '../../widgets/useIconCache.ts';
 import { NumberField } from './NumberField.tsx';
@@ -175,8 +176,7 @@ export function LayoutEditor({ monitors, items, currentMonitorIds, onChange, ite
               className="icon-btn icon-btn-sm"
               aria-label="Zoom out"
               title="Zoom out"
-              disabled={zoom <= ZOOM_MIN}
-              onClick={() => setZoom((z) => snapZoom(z - ZOOM_STEP))}
+              {...softDisabled(zoom <= ZOOM_MIN, () => setZoom((z) => snapZoom(z - ZOOM_STEP)))}
             >
               <Icon role="zoom-out" size={16} />
             </button>
@@ -188,8 +188,7 @@ export function LayoutEditor({ monitors, items, currentMonitorIds, onChange, ite
               className="icon-btn icon-btn-sm"
               aria-label="Zoom in"
               title="Zoom in"
-              disabled={zoom >= ZOOM_MAX}
-              onClick={() => setZoom((z) => snapZoom(z + ZOOM_STEP))}
+              {...softDisabled(zoom >= ZOOM_MAX, () => setZoom((z) => snapZoom(z + ZOOM_STEP)))}
             >
               <Icon role="zoom-in" size={16} />
             </button>

@@ -11,8 +11,9 @@ const CLOSE_CHOICES: readonly { value: CloseAction; label: string; hint: string 
 
 /**
  * Start with Windows and the close action. Each control shows its new state at once and
- * stays disabled while its call runs, so that two quick flips with a failure in between
- * cannot put back the wrong state.
+ * does nothing while its call runs, so that two quick flips with a failure in between
+ * cannot put back the wrong state. It stays focusable meanwhile (marked disabled for
+ * assistive technology only), so the focus is not dropped to the page.
  */
 export function SettingsPage() {
   const { client } = useServices();
@@ -42,7 +43,11 @@ export function SettingsPage() {
     };
   }, [client, push]);
 
+  const autostartInert = autostart === null || autostartBusy;
+  const closeInert = closeAction === null || settingsBusy;
+
   const flipAutostart = async (on: boolean) => {
+    if (autostartInert) return;
     const before = autostart;
     setAutostart(on);
     setAutostartBusy(true);
@@ -58,7 +63,7 @@ export function SettingsPage() {
 
   const chooseClose = async (value: CloseAction) => {
     const before = closeAction;
-    if (value === before) return;
+    if (closeInert || value === before) return;
     setCloseAction(value);
     setSettingsBusy(true);
     try {
@@ -74,7 +79,7 @@ export function SettingsPage() {
   return (
     <div className="page-frame">
       <div className="page-head">
-        <h1>Settings</h1>
+        <h1 tabIndex={-1}>Settings</h1>
         <p className="page-sub">How Corvella starts and behaves</p>
       </div>
       <section className="panel settings-panel">
@@ -92,7 +97,7 @@ export function SettingsPage() {
             className="switch"
             aria-describedby={`${ids}-autostart-hint`}
             checked={autostart === true}
-            disabled={autostart === null || autostartBusy}
+            aria-disabled={autostartInert || undefined}
             onChange={(e) => void flipAutostart(e.target.checked)}
           />
         </div>
@@ -110,7 +115,7 @@ export function SettingsPage() {
                 value={choice.value}
                 aria-describedby={`${ids}-${choice.value}-hint`}
                 checked={closeAction === choice.value}
-                disabled={closeAction === null || settingsBusy}
+                aria-disabled={closeInert || undefined}
                 onChange={() => void chooseClose(choice.value)}
               />
               <div className="radio-choice-text">

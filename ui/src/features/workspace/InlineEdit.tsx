@@ -18,7 +18,8 @@ export interface InlineEditProps {
 /**
  * A text that edits in place. Enter or leaving commits (when the text changed and is
  * valid); Escape puts the stored value back and leaves without committing. A text whose
- * commit is still running is not committed again (Enter, then the blur of leaving).
+ * commit is still running is not committed again (Enter, then the blur of leaving). The
+ * focus Escape takes from the input stays at the field (on its frame), not on the page.
  */
 export function InlineEdit({
   label,
@@ -37,6 +38,7 @@ export function InlineEdit({
   const [error, setError] = useState<string | undefined>(undefined);
   const skipBlur = useRef(false);
   const committing = useRef<string | null>(null);
+  const frame = useRef<HTMLDivElement>(null);
   useEffect(() => setPending(value), [value]);
 
   const commit = async () => {
@@ -61,7 +63,7 @@ export function InlineEdit({
 
   const shown = error ?? (pending === value ? storedError : undefined);
   return (
-    <div className={className ? `inline-edit ${className}` : 'inline-edit'}>
+    <div ref={frame} tabIndex={-1} className={className ? `inline-edit ${className}` : 'inline-edit'}>
       <input
         ref={inputRef}
         className="inline-input"
@@ -83,7 +85,7 @@ export function InlineEdit({
             setPending(value);
             setError(undefined);
             skipBlur.current = true;
-            e.currentTarget.blur();
+            frame.current?.focus();
           }
         }}
         onBlur={() => {

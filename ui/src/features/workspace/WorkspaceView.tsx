@@ -23,6 +23,8 @@ import {
 import { ShowErrorsContext } from '../../widgets/FormField.tsx';
 import { Icon } from '../../widgets/Icon.tsx';
 import { MenuButton } from '../../widgets/MenuButton.tsx';
+import { softDisabled } from '../../widgets/softDisabled.ts';
+import { useFocusLater } from '../../widgets/useFocusLater.ts';
 import { Spinner } from '../../widgets/Spinner.tsx';
 import { useDisplayLabels } from '../../widgets/useIconCache.ts';
 import { usePending } from '../../widgets/usePending.ts';
@@ -34,6 +36,13 @@ import './workspace.css';
 type Tab = 'Applications' | 'Layout' | 'Launch';
 const TABS: readonly Tab[] = ['Applications', 'Layout', 'Launch'];
 const SAVE_FIRST = 'Save your changes first';
+
+// What takes the focus in a row once the list has been drawn anew: the head button, the
+// first field of its editor, or its first field in error (a terminal without tabs has none:
+// its "Add tab" is what mends it).
+const HEAD = '.item-head';
+const FIELD = '.row-body :is(input, select, textarea)';
+const PROBLEM = '.row-body :is([aria-invalid="true"], .tabs-error ~ .tabs-add)';
 
 const prefersReducedMotion = () =>
   typeof window.matchMedia === 'function' && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
@@ -97,7 +106,7 @@ export function WorkspaceView(p: WorkspaceViewProps) {
   const [launching, setLaunching] = useState(false);
   const [updating, setUpdating] = useState(false);
   const [summary, setSummary] = useState<LaunchSummary | null>(null);
-  const [focusHandle, setFocusHandle] = useState<number | null>(null);
+  const focusLater = useFocusLater();
   const favourite = usePending(isFavorite(workspace));
 
   const working: Workspace = { ...workspace, items: localItems };
@@ -113,6 +122,9 @@ export function WorkspaceView(p: WorkspaceViewProps) {
   const heading = useRef<HTMLHeadingElement>(null);
   const thumb = useRef<HTMLButtonElement>(null);
   const tabRefs = useRef(new Map<Tab, HTMLButtonElement>());
+  const saveButton = useRef<HTMLButtonElement>(null);
+  const launchButton = useRef<HTMLButtonElement>(null);
+  const itemsPanel = useRef<HTMLElement>(null);
 
   const { setDirty } = p;
   useEffect(() => setDirty(dirty), [dirty, setDirty]);
@@ -123,11 +135,15 @@ export function WorkspaceView(p: WorkspaceViewProps) {
     rowRefs.current.get(openItem)?.scrollIntoView?.({ block: 'nearest', behavior: prefersReducedMotion() ? 'auto' : 'smooth' });
   }, [openItem]);
 
-  useEffect(() => {
-    if (focusHandle === null) return;
-    handleRefs.current.get(focusHandle)?.focus();
-    setFocusHandle(null);
-  }, [focusHandle]);
+  const focusInRow = (row: number, ...parts: string[]) =>
+    focusLater(() => {
+      const el = rowRefs.current.get(row);
+      for (const part of parts) {
+        const found = el?.querySelector<HTMLElement>(part);
+        if (found) return found;
+      }
+    });
+
 
   // While an update from screen runs, item edits wait: its answer replaces the local items
   // only when they are untouched, and edits built on the old rectangles would write them back
@@ -156,6 +172,7 @@ export function WorkspaceView(p: WorkspaceViewProps) {
       if (bad >= 0) {
         setTab('Applications');
         setOpenItem(bad);
+        focusInRow(bad, PROBLEM, FIELD);
       } else if (nameProblem !== undefined) {
         // A hand-edited file can hold a name that fails; point at it instead of at nothing.
         setTab('Applications');
@@ -189,6 +206,8 @@ export function WorkspaceView(p: WorkspaceViewProps) {
   }, [setSaveShortcut]);
 
   const discard = () => {
+    // Discard goes away with the edits; Save, beside it, keeps the focus.
+    saveButton.current?.focus();
     setLocal(workspace.items);
     setShowErrors(false);
   };
@@ -218,15 +237,17 @@ export function WorkspaceView(p: WorkspaceViewProps) {
     setLocal(next);
     setOpenKey(null);
     setHoveredKey(null);
-    setFocusHandle(next.indexOf(localItems[from]));
+    const moved = next.indexOf(localItems[from]);
+    focusLater(() => handleRefs.current.get(moved));
     return true;
   };
 
   const onTabKey = (e: KeyboardEvent<HTMLButtonElement>, current: Tab) => {
-    if (e.key !== 'ArrowLeft' && e.key !== 'ArrowRight') return;
+    const at = TABS.indexOf(current);
+    const to = { ArrowLeft: at - 1, ArrowRight: at + 1, Home: 0, End: TABS.length - 1 }[e.key];
+    if (to === undefined) return;
     e.preventDefault();
-    const at = TABS.indexOf(current) + (e.key === 'ArrowRight' ? 1 : -1);
-    const next = TABS[(at + TABS.length) % TABS.length];
+    const next = TABS[(to + TABS.length) % TABS.length];
     setTab(next);
     tabRefs.current.get(next)?.focus();
   };
@@ -259,9 +280,15 @@ export function WorkspaceView(p: WorkspaceViewProps) {
       onIncluded={(on) => replaceItem(i, withIncluded(localItems[i], on))}
       onChange={(item) => replaceItem(i, item)}
       onDelete={() => {
+        // The focus goes to the row shown after this one, else the one before, else "Add item".
+        const shown = groups ? groups.flatMap((g) => g.indices) : localItems.map((_, k) => k);
+        const at = shown.indexOf(i);
+        const neighbour = shown[at + 1] ?? shown[at - 1];
         setLocal(localItems.filter((_, k) => k !== i));
         setOpenKey(null);
         setHoveredKey(null);
+        if (neighbour === undefined) focusLater(() => itemsPanel.current?.querySelector<HTMLElement>('.panel-head [aria-haspopup="menu"]'));
+        else focusInRow(neighbour > i ? neighbour - 1 : neighbour, HEAD);
       }}
       onDropFrom={(from) => void reorder(from, i)}
       onMove={(step) => {
@@ -313,7 +340,7 @@ export function WorkspaceView(p: WorkspaceViewProps) {
             {pickerOpen ? (
               <IconPicker
                 value={workspace.icon}
-                ignoreRef={thumb}
+                openerRef={thumb}
                 onClose={() => setPickerOpen(false)}
                 onPick={(key) => {
                   setPickerOpen(false);
@@ -363,28 +390,31 @@ export function WorkspaceView(p: WorkspaceViewProps) {
             </div>
           </div>
           <div className="ws-actions">
-            {pill}
+            {/* Announced as it changes: "Unsaved changes", then after a refused Save the count. */}
+            <span className="ws-status" role="status">
+              {pill}
+            </span>
             {dirty ? (
               <button type="button" className="btn btn-ghost" onClick={discard}>
                 Discard
               </button>
             ) : null}
             <button
+              ref={saveButton}
               type="button"
               className={dirty ? 'btn btn-accent' : 'btn'}
               title="Save (Ctrl+S)"
-              disabled={!dirty || saving}
-              onClick={() => void save()}
+              {...softDisabled(!dirty || saving, () => void save())}
             >
               {saving ? <Spinner /> : <Icon role="save" size={16} />}
               <span>Save</span>
             </button>
             <button
+              ref={launchButton}
               type="button"
               className="btn btn-outline-accent"
-              disabled={dirty || busy}
               title={dirty ? SAVE_FIRST : undefined}
-              onClick={() => void launch()}
+              {...softDisabled(dirty || busy, () => void launch())}
             >
               {launching ? <Spinner /> : <Icon role="launch" size={16} weight="fill" />}
               <span>{launching ? 'Launching' : 'Launch'}</span>
@@ -416,7 +446,15 @@ export function WorkspaceView(p: WorkspaceViewProps) {
           </div>
         </header>
 
-        {summary ? <LaunchBanner summary={summary} onDismiss={() => setSummary(null)} /> : null}
+        {summary ? (
+          <LaunchBanner
+            summary={summary}
+            onDismiss={() => {
+              launchButton.current?.focus();
+              setSummary(null);
+            }}
+          />
+        ) : null}
 
         <div className="ws-tabs" role="tablist" aria-label="Workspace sections">
           {TABS.map((t) => (
@@ -444,7 +482,7 @@ export function WorkspaceView(p: WorkspaceViewProps) {
           <fieldset className="ws-edits" disabled={updating && tab !== 'Launch'} aria-busy={updating || undefined}>
             {tab === 'Applications' ? (
               <div className="apps-panel">
-                <section className="panel items-panel">
+                <section className="panel items-panel" ref={itemsPanel}>
                   <div className="panel-head">
                     <h2>{`Items (${localItems.length})`}</h2>
                     <span className="panel-head-end">
@@ -464,6 +502,7 @@ export function WorkspaceView(p: WorkspaceViewProps) {
                             const item = newItem(info.type, working);
                             setLocal([...localItems, item]);
                             setOpenKey(keyOf(item));
+                            focusInRow(localItems.length, FIELD);
                           },
                         }))}
                       />
