@@ -3,21 +3,21 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${CORVELLA_BUILD:-$root/build}
 jobs=${CORVELLA_JOBS:-$(nproc)}
 
-configure_and_build() { # name, then cmake arguments
-  local name=$1; shift
+configure_and_build() { # name, target (empty: all), then cmake arguments
+  local name=$1 target=$2; shift 2
   local dir=$build/$name
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
   fi
-  cmake --build "$dir" -j "$jobs"
+  cmake --build "$dir" -j "$jobs" ${target:+--target "$target"}
 }
 
 build_native() {
-  configure_and_build native -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVELLA_SANITIZE=ON
+  configure_and_build native "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVELLA_SANITIZE=ON
 }
 
-build_windows() {
-  configure_and_build windows -DCMAKE_BUILD_TYPE=Release \
+build_windows() { # [target]: the whole tree, or one target of it (scripts/run: the program)
+  configure_and_build windows "${1:-}" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
 }
 
