@@ -36,50 +36,11 @@ TEST(QuoteArg, Table) {
   }
 }
 
-// The C run-time's rules for splitting a command line into arguments (after the program
-// name): space and tab separate outside quotes; 2n backslashes before a quote give n and the
-// quote toggles quoting; 2n+1 give n and a literal quote; a quote right after a closing quote
-// inside quoted text is literal; other backslashes are literal.
+// The arguments after the program name, as the C run-time reads them (split_command_line,
+// whose own table is below).
 std::vector<std::string> crt_parse(std::string_view line) {
-  std::vector<std::string> args;
-  std::size_t i = 0;
-  for (;;) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    if (i >= line.size()) break;
-    std::string arg;
-    bool quoted = false;
-    while (i < line.size()) {
-      char c = line[i];
-      if (!quoted && (c == ' ' || c == '\t')) break;
-      if (c == '\\') {
-        std::size_t n = 0;
-        while (i < line.size() && line[i] == '\\') ++n, ++i;
-        if (i < line.size() && line[i] == '"') {
-          arg.append(n / 2, '\\');
-          if (n % 2 == 1) {
-            arg += '"';
-            ++i;
-          }
-        } else {
-          arg.append(n, '\\');
-        }
-        continue;
-      }
-      if (c == '"') {
-        if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
-          arg += '"';
-          i += 2;
-          continue;
-        }
-        quoted = !quoted;
-        ++i;
-        continue;
-      }
-      arg += c;
-      ++i;
-    }
-    args.push_back(std::move(arg));
-  }
+  std::vector<std::string> args = split_command_line("p " + std::string(line));
+  args.erase(args.begin());
   return args;
 }
 
