@@ -119,7 +119,6 @@ export function WorkspaceView(p: WorkspaceViewProps) {
   const rowRefs = useRef(new Map<number, HTMLLIElement>());
   const handleRefs = useRef(new Map<number, HTMLButtonElement>());
   const nameInput = useRef<HTMLInputElement>(null);
-  const heading = useRef<HTMLHeadingElement>(null);
   const thumb = useRef<HTMLButtonElement>(null);
   const tabRefs = useRef(new Map<Tab, HTMLButtonElement>());
   const saveButton = useRef<HTMLButtonElement>(null);
@@ -353,7 +352,7 @@ export function WorkspaceView(p: WorkspaceViewProps) {
           <div className="ws-title">
             <div className="ws-name-row">
               {/* The view's heading is the name itself: read as the text it holds. */}
-              <h1 className="ws-name-heading" ref={heading} tabIndex={-1}>
+              <h1 className="ws-name-heading" tabIndex={-1}>
                 <InlineEdit
                   label="Name"
                   className="ws-name"
