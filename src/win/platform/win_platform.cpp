@@ -109,8 +109,8 @@ void WinShellPlatform::show_main_window() {
   }
   const std::optional<PageStarted>& started = *shown;
   if (started && started->road == shell::PageStartRoad::Plain && !started->passed_over.empty()) {
-    // Only where this system can lower no token (Wine): say so, since the page's program
-    // then runs with whatever rights this program has.
+    // Only where neither the desktop shell nor a lowered token could start it: say so, since
+    // the page's program then runs with whatever rights this program has.
     write_error_line("The page's program was started with this program's own rights (" +
                      started->passed_over + ")");
   }
