@@ -18,36 +18,66 @@ struct Pool::State {
   boost::asio::io_context io;
   std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guard{
       io.get_executor()};
-  Growth growth;
-  std::size_t floor;
+  std::size_t limit;
+  std::chrono::milliseconds idle;
   mutable std::mutex mutex;
   std::vector<std::thread> threads;
-  std::size_t taken = 0;    // tasks queued or running
-  std::size_t waiting = 0;  // tasks waiting in run_blocking
+  std::vector<std::thread> ended;  // left when idle; joined when the next thread starts
+  std::size_t taken = 0;           // tasks queued or running
+  std::size_t waiting = 0;         // tasks waiting in run_blocking
+  bool stopping = false;
 
-  void add_thread() {  // mutex held
-    threads.emplace_back([this] {
-      current_pool = this;
-      io.run();
-    });
+  // A thread more when every thread is taken, unless the limit is reached.
+  void grow() {  // mutex held
+    if (taken <= threads.size()) return;
+    if (limit != 0 && threads.size() >= limit + waiting) return;
+    for (auto& t : ended) t.join();
+    ended.clear();
+    threads.emplace_back([this] { serve(); });
+  }
+
+  void serve() {
+    current_pool = this;
+    for (;;) {
+      if (io.run_one_for(idle) != 0) continue;
+      std::lock_guard lock(mutex);
+      if (stopping) return;  // the destructor joins this thread
+      // Leave only while the threads that stay can take every task already posted.
+      if (taken >= threads.size()) continue;
+      const auto self = std::find_if(threads.begin(), threads.end(), [](const std::thread& t) {
+        return t.get_id() == std::this_thread::get_id();
+      });
+      ended.push_back(std::move(*self));
+      threads.erase(self);
+      return;
+    }
   }
 };
 
-Pool::Pool(std::size_t floor, Growth growth) : state_(std::make_unique<State>()) {
-  state_->growth = growth;
-  state_->floor = floor;
-  std::lock_guard lock(state_->mutex);
-  for (std::size_t i = 0; i < floor; ++i) state_->add_thread();
+Pool::Pool(std::size_t limit, std::chrono::milliseconds idle) : state_(std::make_unique<State>()) {
+  state_->limit = limit;
+  state_->idle = idle;
 }
 
 Pool::~Pool() {
-  state_->guard.reset();
-  std::vector<std::thread> threads;
+  State& s = *state_;
   {
-    std::lock_guard lock(state_->mutex);
-    threads.swap(state_->threads);
+    std::lock_guard lock(s.mutex);
+    s.stopping = true;
   }
-  for (auto& t : threads) t.join();
+  s.guard.reset();
+  // A task still running may post another, which may start a thread: join until none is left.
+  for (;;) {
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard lock(s.mutex);
+      threads.swap(s.threads);
+      for (auto& t : s.ended) threads.push_back(std::move(t));
+      s.ended.clear();
+    }
+    if (threads.empty()) break;
+    for (auto& t : threads) t.join();
+  }
 }
 
 void Pool::post(std::function<void()> task) {
@@ -55,7 +85,7 @@ void Pool::post(std::function<void()> task) {
   {
     std::lock_guard lock(s.mutex);
     ++s.taken;
-    if (s.growth == Growth::OnDemand && s.taken > s.threads.size()) s.add_thread();
+    s.grow();
   }
   boost::asio::post(s.io, [&s, task = std::move(task)] {
     task();
@@ -75,7 +105,7 @@ void Pool::begin_wait() {
   State& s = *state_;
   std::lock_guard lock(s.mutex);
   ++s.waiting;
-  if (s.threads.size() < s.floor + s.waiting) s.add_thread();
+  s.grow();
 }
 
 void Pool::end_wait() {
@@ -83,10 +113,10 @@ void Pool::end_wait() {
   --state_->waiting;
 }
 
-Runtime::Runtime(std::size_t workers)
+Runtime::Runtime(std::size_t workers, std::chrono::milliseconds idle)
     : workers_(workers ? workers : std::max<std::size_t>(4, std::thread::hardware_concurrency()),
-               Pool::Growth::KeepFloor),
-      blocking_(0, Pool::Growth::OnDemand) {}
+               idle),
+      blocking_(0, idle) {}
 
 void Runtime::spawn(std::function<void()> task) { workers_.post(std::move(task)); }
 

@@ -4,9 +4,10 @@
 //
 //   runtime.spawn([&] { ...; auto r = runtime.run_blocking([&] { return restore(...); }); });
 //
-// `run_blocking` waits on the calling thread; when that thread is a worker, the worker pool
-// first grows by one thread so that the other commands keep their full pool while it waits.
+// `run_blocking` waits on the calling thread; when that thread is a worker, the waiting task
+// does not count against the worker limit, so that the other commands keep their full pool.
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <future>
@@ -18,12 +19,14 @@
 
 namespace corvella::runtime {
 
-// Threads serving one Asio io_context. A fixed pool keeps `floor` threads free of waiting
-// tasks; a growable one starts a thread whenever every thread it has is taken.
+// Threads serving one Asio io_context. A thread starts when a task comes and every thread
+// is taken, and ends after `idle` without a task: under Wine each thread holds about 1 MiB
+// of resident memory however small its stack, so an idle program keeps none it does not
+// use. With a limit, at most `limit` tasks run at once besides those that wait in
+// `run_blocking` (more wait in the queue); without one (0), every task gets a thread.
 class Pool {
  public:
-  enum class Growth { KeepFloor, OnDemand };
-  Pool(std::size_t floor, Growth growth);
+  Pool(std::size_t limit, std::chrono::milliseconds idle);
   ~Pool();  // Stops taking work, runs what is queued, joins every thread.
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
@@ -32,7 +35,7 @@ class Pool {
   bool on_this_pool() const;
   std::size_t thread_count() const;
 
-  // While a task of this pool waits for other work, one more thread serves the pool.
+  // While a task of this pool waits for other work, it does not count against the limit.
   void begin_wait();
   void end_wait();
 
@@ -52,8 +55,10 @@ struct BlockingResult<Result<T>> {
 
 class Runtime {
  public:
-  // `workers` threads for the asynchronous tasks (0: one per processor, at least 4).
-  explicit Runtime(std::size_t workers = 0);
+  // At most `workers` asynchronous tasks run at once (0: one per processor, at least 4).
+  // Threads of either pool that have had nothing to do for `idle` end.
+  explicit Runtime(std::size_t workers = 0,
+                   std::chrono::milliseconds idle = std::chrono::seconds(10));
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
@@ -67,6 +72,7 @@ class Runtime {
   typename BlockingResult<T>::type run_blocking(F work);
 
   bool on_worker() const { return workers_.on_this_pool(); }
+  std::size_t worker_threads() const { return workers_.thread_count(); }
   std::size_t blocking_threads() const { return blocking_.thread_count(); }
 
  private:

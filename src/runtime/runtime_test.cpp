@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <stdexcept>
+#include <thread>
 
 #include "runtime/main_thread.hpp"
 
@@ -72,6 +74,65 @@ TEST(RunBlocking, EachConcurrentWorkGetsAThreadOfItsOwn) {
     EXPECT_TRUE(f.get().ok());
   }
   EXPECT_GE(rt.blocking_threads(), 3u);
+}
+
+bool eventually(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// Threads start as tasks come, never more than the limit, however many tasks wait.
+TEST(Workers, StartOnDemandUpToTheLimit) {
+  Runtime rt(3, std::chrono::minutes(1));
+  EXPECT_EQ(rt.worker_threads(), 0u);
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  std::atomic<int> running = 0, most = 0, finished = 0;
+  for (int i = 0; i < 6; ++i) {
+    rt.spawn([&] {
+      const int now = ++running;
+      int seen = most.load();
+      while (now > seen && !most.compare_exchange_weak(seen, now)) {
+      }
+      released.wait();
+      --running;
+      ++finished;
+    });
+  }
+  ASSERT_TRUE(eventually([&] { return running.load() == 3; }));
+  EXPECT_EQ(rt.worker_threads(), 3u);
+  release.set_value();
+  ASSERT_TRUE(eventually([&] { return finished.load() == 6; }));
+  EXPECT_EQ(most.load(), 3);
+  EXPECT_EQ(rt.worker_threads(), 3u);
+}
+
+TEST(Workers, IdleThreadsOfBothPoolsEnd) {
+  Runtime rt(4, std::chrono::milliseconds(20));
+  std::promise<int> answered;
+  rt.spawn([&] { answered.set_value(*rt.run_blocking([] { return 5; })); });
+  EXPECT_EQ(answered.get_future().get(), 5);
+  EXPECT_TRUE(eventually([&] { return rt.worker_threads() == 0 && rt.blocking_threads() == 0; }));
+  // A pool whose threads have all ended still takes work.
+  std::promise<void> ran;
+  rt.spawn([&] { ran.set_value(); });
+  EXPECT_EQ(ran.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+}
+
+// Tasks posted just as the idle threads give up: none may be left without a thread.
+TEST(Workers, NoTaskIsLostToAThreadThatEnds) {
+  Runtime rt(2, std::chrono::milliseconds(1));
+  for (int round = 0; round < 1000; ++round) {
+    std::promise<void> ran;
+    rt.spawn([&] { ran.set_value(); });
+    ASSERT_EQ(ran.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready)
+        << "round " << round;
+    std::this_thread::sleep_for(std::chrono::microseconds(800 + 100 * (round % 5)));
+  }
 }
 
 TEST(TaskQueue, RunsPostsInOrderAndRefusesAfterQuit) {
