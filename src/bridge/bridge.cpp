@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -46,12 +47,21 @@ struct Hub {
 
 class Server;
 
+// A message for the page. A command's answer travels as it was written, between the head and
+// the tail of its envelope, so that a large one is not copied on its way out.
+struct Outgoing {
+  std::string head;
+  std::string body;
+  std::string_view tail;
+};
+Outgoing whole(std::string message) { return {{}, std::move(message), {}}; }
+
 class PageSocket : public std::enable_shared_from_this<PageSocket> {
  public:
   PageSocket(tcp::socket&& socket, Server& server)
       : ws_(std::move(socket)), server_(server), token_deadline_(ws_.get_executor()) {}
   void start(http::request<http::string_body> request);
-  void send(std::string message);
+  void send(Outgoing message);
   // Closes with `code` once everything queued is written; later messages are dropped.
   void end(std::uint16_t code);
   bool authed() const { return authed_; }
@@ -68,7 +78,7 @@ class PageSocket : public std::enable_shared_from_this<PageSocket> {
   websocket::stream<beast::tcp_stream> ws_;
   beast::flat_buffer buffer_;
   Server& server_;
-  std::deque<std::string> out_;
+  std::deque<Outgoing> out_;
   // A socket that never sends its token would hold one of the few page places forever.
   net::steady_timer token_deadline_;
   bool authed_ = false;
@@ -133,7 +143,7 @@ class Server final : public Bridge {
   void emit(std::string_view name, std::string_view payload_json) override {
     hub_->post([this, message = event_message(name, payload_json)] {
       for (auto& weak : sockets_) {
-        if (auto s = weak.lock(); s && s->authed()) s->send(message);
+        if (auto s = weak.lock(); s && s->authed()) s->send(whole(message));
       }
     });
   }
@@ -146,7 +156,7 @@ class Server final : public Bridge {
       for (auto& weak : sockets_) {
         auto s = weak.lock();
         if (!s) continue;
-        if (s->authed()) s->send(message);
+        if (s->authed()) s->send(whole(message));
         s->end(kGoingAway);
       }
     });
@@ -328,6 +338,10 @@ void PageSocket::start(http::request<http::string_body> request) {
   ws_.set_option(websocket::stream_base::decorator(
       [&server = server_](websocket::response_type& r) { server.secure(r); }));
   ws_.read_message_max(kMaxMessage);
+  // A message goes out as one frame in one write. Beast's default cuts it into 4 KiB
+  // fragments, each a write of its own: under Wine a round trip into its server apiece, so
+  // that a list of a few hundred workspaces took some 30 times what its bytes need.
+  ws_.auto_fragment(false);
   ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
     if (ec) return self->finish();
     self->token_deadline_.expires_after(self->server_.options().token_timeout);
@@ -359,7 +373,7 @@ void PageSocket::on_read(beast::error_code ec) {
     return read();
   }
   if (!ws_.got_text()) {
-    send(err_message("null", "Invalid message: not a text message"));
+    send(whole(err_message("null", "Invalid message: not a text message")));
   } else {
     handle(text);
   }
@@ -369,8 +383,8 @@ void PageSocket::on_read(beast::error_code ec) {
 Reply PageSocket::reply_for(std::string id) {
   return Reply([hub = server_.hub(), weak = weak_from_this(),
                 id = std::move(id)](Result<std::string> answer) {
-    std::string message =
-        answer.ok() ? ok_message(id, *answer) : err_message(id, answer.error().message);
+    Outgoing message = answer.ok() ? Outgoing{ok_head(id), std::move(answer).value(), kOkTail}
+                                   : whole(err_message(id, answer.error().message));
     hub->post([weak, message = std::move(message)]() mutable {
       if (auto self = weak.lock()) self->send(std::move(message));
     });
@@ -380,7 +394,7 @@ Reply PageSocket::reply_for(std::string id) {
 void PageSocket::handle(const std::string& text) {
   PageMessage message = read_page_message(text);
   const std::string id = message.id.value_or("null");
-  if (!message.body.ok()) return send(err_message(id, message.body.error().message));
+  if (!message.body.ok()) return send(whole(err_message(id, message.body.error().message)));
   Reply reply = reply_for(id);
   const BridgeOptions& options = server_.options();
   bool posted;
@@ -401,7 +415,7 @@ void PageSocket::handle(const std::string& text) {
   if (!posted) reply.err("The program is closing");
 }
 
-void PageSocket::send(std::string message) {
+void PageSocket::send(Outgoing message) {
   if (closing_ || finished_ || ending_) return;
   out_.push_back(std::move(message));
   if (!writing_) write_next();
@@ -410,17 +424,19 @@ void PageSocket::send(std::string message) {
 void PageSocket::write_next() {
   writing_ = true;
   ws_.text(true);
-  ws_.async_write(net::buffer(out_.front()),
-                  [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                    self->out_.pop_front();
-                    if (ec) return self->finish();
-                    if (self->out_.empty() || self->closing_) {
-                      self->writing_ = false;
-                      if (self->ending_ && !self->closing_) self->close_with(*self->ending_);
-                    } else {
-                      self->write_next();
-                    }
-                  });
+  const Outgoing& next = out_.front();  // stays in place until its write is done
+  const std::array<net::const_buffer, 3> parts{net::buffer(next.head), net::buffer(next.body),
+                                               net::buffer(next.tail)};
+  ws_.async_write(parts, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    self->out_.pop_front();
+    if (ec) return self->finish();
+    if (self->out_.empty() || self->closing_) {
+      self->writing_ = false;
+      if (self->ending_ && !self->closing_) self->close_with(*self->ending_);
+    } else {
+      self->write_next();
+    }
+  });
 }
 
 void PageSocket::end(std::uint16_t code) {

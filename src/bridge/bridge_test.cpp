@@ -213,6 +213,23 @@ TEST_F(BridgeTest, AcceptedSocketsSendWithoutDelay) {
 }
 #endif
 
+// A large answer goes out as one frame, so one write: in 4 KiB fragments a list of a few
+// hundred workspaces was some 300 writes, each a round trip into Wine's server.
+TEST_F(BridgeTest, ALargeAnswerIsOneFrame) {
+  auto c = connect(origin());
+  const std::string args = "\"" + std::string(1 << 20, 'x') + "\"";
+  c->send(R"({"id":1,"invoke":"echo","args":)" + args + "}");
+  const std::uint64_t size = std::string_view(R"({"id":1,"ok":})").size() + args.size();
+  // The frame header as it is on the wire: FIN and text, no mask, a 64-bit length.
+  unsigned char header[10];
+  net::read(c->ws.next_layer(), net::buffer(header));
+  EXPECT_EQ(header[0], 0x81);
+  EXPECT_EQ(header[1], 127);
+  std::uint64_t length = 0;
+  for (int i = 2; i < 10; ++i) length = length << 8 | header[i];
+  EXPECT_EQ(length, size);
+}
+
 TEST_F(BridgeTest, UnreadableMessagesAreAnsweredWithAnError) {
   struct Case {
     std::string_view name, message, id;

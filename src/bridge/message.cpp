@@ -335,11 +335,8 @@ std::string json_string(std::string_view text) {
   return out;
 }
 
-std::string ok_message(std::string_view id, std::string_view answer_json) {
-  std::string out;
-  out.reserve(answer_json.size() + id.size() + 16);
-  out.append("{\"id\":").append(id).append(",\"ok\":").append(answer_json).append("}");
-  return out;
+std::string ok_head(std::string_view id) {
+  return std::string("{\"id\":").append(id).append(",\"ok\":");
 }
 
 std::string err_message(std::string_view id, std::string_view message) {

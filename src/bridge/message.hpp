@@ -36,7 +36,10 @@ std::optional<std::string> read_token_message(std::string_view text);
 // JSON string literal of `text` (UTF-8 passed through, controls escaped).
 std::string json_string(std::string_view text);
 
-std::string ok_message(std::string_view id, std::string_view answer_json);
+// What goes around a command's compact answer: ok_head(id), the answer as it stands, kOkTail
+// (`{"id":N,"ok":` ... `}`). The answer itself is sent as it was written, never copied.
+std::string ok_head(std::string_view id);
+inline constexpr std::string_view kOkTail = "}";
 std::string err_message(std::string_view id, std::string_view message);  // id "null" allowed
 std::string event_message(std::string_view name, std::string_view payload_json);
 
