@@ -25,9 +25,9 @@ Answer ok_null() { return ok(std::string(kNullJson)); }
 // (non-recursive) lock. Answers are written from copies, outside the lock.
 
 Answer list_workspaces(CommandContext& c, const CallArgs&) {
-  const std::vector<Workspace> copies =
-      c.state.read([](const Config& config) { return config.workspaces; });
-  return ok(workspaces_to_json(copies));
+  // The stored Config itself, held past the lock instead of copied: it never changes in place.
+  const std::shared_ptr<const Config> stored = c.state.snapshot();
+  return ok(workspaces_to_json(stored->workspaces));
 }
 
 Answer get_settings(CommandContext& c, const CallArgs&) {

@@ -181,12 +181,22 @@ void write_json(JsonWriter& w, const Workspace& ws) {
   w.end_object();
 }
 
+namespace {
+
+// About what the file form of these workspaces takes, so that the text grows once or twice
+// at most; the compact form takes about half. A text grown from nothing instead is copied
+// at every doubling, which under Wine's heap cost more than writing it.
+std::size_t pretty_size_estimate(const std::vector<Workspace>& workspaces) {
+  std::size_t items = 0;
+  for (const auto& ws : workspaces) items += ws.items.size() + ws.monitors.size();
+  return 256 + workspaces.size() * 512 + items * 640;
+}
+
+}  // namespace
+
 std::string config_to_pretty_json(const Config& config) {
   std::string out;
-  // About what the file takes, so that the text grows once or twice at most.
-  std::size_t items = 0;
-  for (const auto& ws : config.workspaces) items += ws.items.size() + ws.monitors.size();
-  out.reserve(256 + config.workspaces.size() * 512 + items * 640);
+  out.reserve(pretty_size_estimate(config.workspaces));
   JsonWriter w(out, JsonWriter::Layout::Pretty);
   w.begin_object();
   w.plain_key("version");
@@ -216,6 +226,7 @@ std::string workspace_to_json(const Workspace& workspace) {
 
 std::string workspaces_to_json(const std::vector<Workspace>& workspaces) {
   std::string out;
+  out.reserve(pretty_size_estimate(workspaces) / 2);
   JsonWriter w(out);
   w.begin_array();
   for (const auto& ws : workspaces) write_json(w, ws);

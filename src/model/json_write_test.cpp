@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "model/json_read.hpp"
+#include "model/json_writer.hpp"
 
 namespace corvella {
 namespace {
@@ -119,6 +120,18 @@ TEST(AppendJsonString, Escapes) {
   std::string out;
   append_json_string(out, "q\" b\\ t\t \xC3\xA4 \x01 \x1b / \x7f \b\f\n\r");
   EXPECT_EQ(out, "\"q\\\" b\\\\ t\\t \xC3\xA4 \\u0001 \\u001b / \x7f \\b\\f\\n\\r\"");
+}
+
+// Every length up to past the inline sizes: the bytes asked for, and not one more.
+TEST(JsonWriter, CopiesTextsOfEveryLengthExactly) {
+  std::string from;
+  for (int i = 0; i < 80; ++i) from.push_back(static_cast<char>('0' + i % 43));
+  for (std::size_t n = 0; n <= 70; ++n) {
+    SCOPED_TRACE(n);
+    std::string to(80, '#');
+    detail::copy_bytes(to.data() + 4, from.data() + 3, n);
+    EXPECT_EQ(to, std::string(4, '#') + from.substr(3, n) + std::string(76 - n, '#'));
+  }
 }
 
 TEST(AppendJsonDouble, NumberForms) {

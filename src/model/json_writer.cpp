@@ -193,7 +193,7 @@ void JsonWriter::put_string(std::string_view s) {
   std::size_t i = 0;
   for (;;) {
     const std::size_t clean = first_escape(s.substr(i));
-    std::memcpy(p, s.data() + i, clean);
+    detail::copy_bytes(p, s.data() + i, clean);
     p += clean;
     i += clean;
     if (i == s.size()) break;
@@ -248,7 +248,7 @@ void JsonWriter::plain_key(std::string_view k) {
   before_value();
   char* p = reserve(k.size() + 4);
   p[0] = '"';
-  std::memcpy(p + 1, k.data(), k.size());
+  detail::copy_bytes(p + 1, k.data(), k.size());
   p[k.size() + 1] = '"';
   p[k.size() + 2] = ':';
   p[k.size() + 3] = ' ';

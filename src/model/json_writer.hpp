@@ -35,6 +35,40 @@ void append_json_string(std::string& out, std::string_view s);
 // null when not finite.
 void append_json_double(std::string& out, double d);
 
+namespace detail {
+// Copies n bytes, the short runs of keys and values inline: memcpy of a length not known at
+// compile time is a call into the C runtime for each of them, and under Wine a slow one
+// (some 30 ns), which made it most of the writer's time there.
+inline void copy_bytes(char* to, const char* from, std::size_t n) {
+  if (n > 32) {
+    std::memcpy(to, from, n);
+  } else if (n >= 16) {
+    char head[16], tail[16];
+    std::memcpy(head, from, 16);
+    std::memcpy(tail, from + n - 16, 16);
+    std::memcpy(to, head, 16);
+    std::memcpy(to + n - 16, tail, 16);
+  } else if (n >= 8) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, from, 8);
+    std::memcpy(&tail, from + n - 8, 8);
+    std::memcpy(to, &head, 8);
+    std::memcpy(to + n - 8, &tail, 8);
+  } else if (n >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, from, 4);
+    std::memcpy(&tail, from + n - 4, 4);
+    std::memcpy(to, &head, 4);
+    std::memcpy(to + n - 4, &tail, 4);
+  } else if (n > 0) {
+    const char first = from[0], middle = from[n / 2], last = from[n - 1];
+    to[0] = first;
+    to[n / 2] = middle;
+    to[n - 1] = last;
+  }
+}
+}  // namespace detail
+
 class JsonWriter {
  public:
   enum class Layout { Compact, Pretty };
@@ -107,7 +141,7 @@ class JsonWriter {
   }
   void grow(std::size_t n);
   void put(const char* p, std::size_t n) {
-    std::memcpy(reserve(n), p, n);
+    detail::copy_bytes(reserve(n), p, n);
     pos_ += n;
   }
   void put(char c) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "model/json_read.hpp"
 #include "model/json_write.hpp"
 
@@ -131,12 +133,13 @@ Status save_config(const AppState& state, const Config& config) {
 
 Status AppState::change(const std::function<Status(Config&)>& f) {
   if (!saves_allowed_) return fail(std::string(kSavesRefused));
+  std::shared_ptr<Config> replaced;  // freed after the lock is released
   std::lock_guard lock(mutex_);
-  Config next = config_;
-  if (auto changed = f(next); !changed.ok()) return changed;
-  if (auto saved = save_config(*this, next); !saved.ok())
+  auto next = std::make_shared<Config>(*config_);
+  if (auto changed = f(*next); !changed.ok()) return changed;
+  if (auto saved = save_config(*this, *next); !saved.ok())
     return fail(fmt::format("Could not save workspaces.json: {}", saved.error().message));
-  config_ = std::move(next);
+  replaced = std::exchange(config_, std::move(next));
   return {};
 }
 

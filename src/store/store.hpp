@@ -4,6 +4,7 @@
 // the Config for the whole process, and the ids of new workspaces.
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -47,7 +48,7 @@ class AppState {
       : fs_(fs),
         path_(std::move(path)),
         saves_allowed_(saves_allowed),
-        config_(std::move(config)) {}
+        config_(std::make_shared<Config>(std::move(config))) {}
   AppState(FileSystem& fs, LoadResult loaded)
       : AppState(fs, std::move(loaded.path), std::move(loaded.config), loaded.saves_allowed) {}
 
@@ -59,7 +60,14 @@ class AppState {
   template <class F>
   auto read(F&& f) const {
     std::lock_guard lock(mutex_);
-    return f(static_cast<const Config&>(config_));
+    return f(static_cast<const Config&>(*config_));
+  }
+
+  // The stored Config as it is now, to read after the lock is gone: a stored Config is never
+  // changed in place (a change stores a new one), so this costs no copy of the workspaces.
+  std::shared_ptr<const Config> snapshot() const {
+    std::lock_guard lock(mutex_);
+    return config_;
   }
 
   // The writing discipline: refuse when saves are not allowed; lock; let `f` change a deep
@@ -70,15 +78,18 @@ class AppState {
 
   // The lock itself, for callers that need a longer critical section.
   std::mutex& mutex() const { return mutex_; }
-  // Only with mutex() held.
-  Config& config_locked() { return config_; }
+  // Only with mutex() held. A snapshot still being read keeps the Config it was given.
+  Config& config_locked() {
+    if (config_.use_count() > 1) config_ = std::make_shared<Config>(*config_);
+    return *config_;
+  }
 
  private:
   FileSystem& fs_;
   const std::string path_;
   const bool saves_allowed_;
   mutable std::mutex mutex_;
-  Config config_;
+  std::shared_ptr<Config> config_;  // never null
 };
 
 // Writes the Config in its file form to the state's path: creates the folders, writes

@@ -258,6 +258,25 @@ TEST_F(StoreTest, ChangeSwapsInOnlyAfterTheSave) {
   EXPECT_EQ(fs.content(kPath), config_to_pretty_json(one_workspace("a")));
 }
 
+// What a command reads after the lock is gone stays as it was taken, whatever is stored
+// after it.
+TEST_F(StoreTest, ASnapshotKeepsTheConfigItWasGiven) {
+  AppState state(fs, kPath, one_workspace("a"), true);
+  const std::shared_ptr<const Config> before = state.snapshot();
+  ASSERT_TRUE(state
+                  .change([](Config& c) {
+                    c.workspaces[0].name = "changed";
+                    return Status{};
+                  })
+                  .ok());
+  {
+    std::lock_guard lock(state.mutex());
+    state.config_locked().workspaces.clear();
+  }
+  EXPECT_EQ(*before, one_workspace("a"));
+  EXPECT_TRUE(state.snapshot()->workspaces.empty());
+}
+
 TEST(Slug, NamesAndIds) {
   struct Case {
     std::string_view name;
