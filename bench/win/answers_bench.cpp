@@ -5,13 +5,7 @@
 // scripts/bench-figures measures the same call against the real program and its page.
 
 // clang-format off
-#include <utility>  // before Asio, which needs std::exchange under C++20
-
-#include "runtime/asio.hpp"
-
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
+#include "page_on_loopback.hpp"  // Asio first: it brings winsock2.h, which must come before windows.h
 
 #include <windows.h>
 // clang-format on
@@ -25,19 +19,14 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/bridge.hpp"
 #include "commands/commands.hpp"
-#include "config/assets.hpp"
 #include "model/json_write.hpp"
-#include "runtime/main_thread.hpp"
 #include "runtime/runtime.hpp"
 #include "store/memory_file_system.hpp"
 #include "store/store.hpp"
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
-namespace http = beast::http;
-namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
@@ -46,27 +35,6 @@ namespace {
 using namespace corvella;
 
 constexpr int kRounds = 9;
-
-// Nothing but list_workspaces is called here.
-class Unused final : public commands::Platform,
-                     public commands::DesktopWork,
-                     public commands::IconSource {
- public:
-  void refresh_tray_menu() override {}
-  bool relaunch_elevated(std::string_view) override { return false; }
-  void request_exit(int) override {}
-  Result<bool> autostart_enabled() override { return false; }
-  Status set_autostart(bool) override { return {}; }
-  Status open_display_settings() override { return {}; }
-  Result<bool> is_elevated() override { return false; }
-  CaptureResult capture_desktop() override { return {}; }
-  Workspace update_workspace_from_screen(const Workspace& w) override { return w; }
-  Result<LaunchSummary> launch_workspace(const std::string&) override { return LaunchSummary{}; }
-  std::vector<Monitor> enum_monitors() override { return {}; }
-  std::optional<std::string> store_icon(const std::string&) override { return std::nullopt; }
-  std::optional<std::string> program_icon(const std::string&) override { return std::nullopt; }
-  std::optional<std::string> program_name(const std::string&) override { return std::nullopt; }
-};
 
 // As scripts/bench-figures seeds its file: 30 app items a workspace on one monitor.
 Config seeded(int count) {
@@ -105,13 +73,11 @@ double median_ms(const std::function<void()>& f) {
 }  // namespace
 
 int wmain() {
-  runtime::TaskQueue main;
-  std::thread main_thread([&] { main.run(); });
   runtime::Runtime rt;
   MemoryFileSystem files;
   AppState state(files, "C:\\bench\\workspaces.json", seeded(200), true);
   std::atomic<bool> startup_capture{false};
-  Unused unused;
+  bench::NoServices unused;
   commands::CommandContext context{state, startup_capture, unused, unused, unused,
                                    rt,    "0.1.0",         "bench"};
   commands::Commands handler(context);
@@ -128,36 +94,9 @@ int wmain() {
     (void)copies;
   });
 
-  bridge::BridgeOptions options;
-  const std::string index = "<!doctype html><title>bench</title>";
-  config::StaticAssetTable assets(
-      {{"/index.html",
-        "text/html",
-        "",
-        {reinterpret_cast<const unsigned char*>(index.data()), index.size()},
-        index.size()}});
-  options.assets = &assets;
-  options.main = &main;
-  options.commands = &handler;
-  options.token = std::string(64, 'b');
-  auto started = bridge::Bridge::start(std::move(options));
-  if (!started) {
-    std::fprintf(stderr, "bridge: %s\n", started.error().message.c_str());
-    main.quit();
-    main_thread.join();
-    return 1;
-  }
-  std::unique_ptr<bridge::Bridge> bridge = std::move(*started);
-  const std::string host = "127.0.0.1:" + std::to_string(bridge->port());
-
-  net::io_context io;
-  websocket::stream<tcp::socket> page{io};
-  page.next_layer().connect({net::ip::make_address("127.0.0.1"), bridge->port()});
-  page.next_layer().set_option(tcp::no_delay(true));
-  page.set_option(websocket::stream_base::decorator(
-      [&](websocket::request_type& r) { r.set(http::field::origin, "http://" + host); }));
-  page.handshake(host, "/bridge");
-  page.write(net::buffer("{\"token\":\"" + std::string(64, 'b') + "\"}"));
+  const auto loop = bench::PageOnLoopback::start(handler);
+  if (!loop) return 1;
+  auto& page = loop->page;
   const std::string request = R"({"id":1,"invoke":"list_workspaces","args":{}})";
   std::size_t message_size = 0;
   const double call = median_ms([&] {
@@ -169,6 +108,7 @@ int wmain() {
 
   // The floor: as many bytes, one send on a bare loopback socket, asked for by one byte as
   // the call is asked for by one message.
+  net::io_context io;
   tcp::acceptor acceptor(io, {net::ip::make_address("127.0.0.1"), 0});
   tcp::socket reader(io), sender(io);
   reader.connect(acceptor.local_endpoint());
@@ -199,10 +139,5 @@ int wmain() {
   std::printf("  floor, one send of the same bytes on loopback: %.2f ms\n", floor);
   std::printf("  for reference, a deep copy of the stored list: %.2f ms\n", copy);
 
-  beast::error_code closed;
-  page.close(websocket::close_code::normal, closed);
-  bridge.reset();
-  main.quit();
-  main_thread.join();
   return 0;
 }

@@ -4,16 +4,8 @@
 // sent one after another. Prints both totals and their ratio (the pool should overlap them:
 // together at most half the serial time).
 
-// Asio first: it brings winsock2.h, which must come before windows.h.
 // clang-format off
-// Asio first: it brings winsock2.h, which must come before windows.h.
-#include <utility>  // before Asio, which needs std::exchange under C++20
-
-#include "runtime/asio.hpp"
-
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
+#include "page_on_loopback.hpp"  // Asio first: it brings winsock2.h, which must come before windows.h
 
 #include <windows.h>
 // clang-format on
@@ -27,10 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "bridge/bridge.hpp"
 #include "commands/commands.hpp"
-#include "config/assets.hpp"
-#include "runtime/main_thread.hpp"
 #include "runtime/runtime.hpp"
 #include "store/memory_file_system.hpp"
 #include "store/store.hpp"
@@ -40,7 +29,6 @@
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
-namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
 using Clock = std::chrono::steady_clock;
@@ -48,22 +36,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 using namespace corvella;
-
-// Nothing but the icons is called here.
-class Unused final : public commands::Platform, public commands::DesktopWork {
- public:
-  void refresh_tray_menu() override {}
-  bool relaunch_elevated(std::string_view) override { return false; }
-  void request_exit(int) override {}
-  Result<bool> autostart_enabled() override { return false; }
-  Status set_autostart(bool) override { return {}; }
-  Status open_display_settings() override { return {}; }
-  Result<bool> is_elevated() override { return false; }
-  CaptureResult capture_desktop() override { return {}; }
-  Workspace update_workspace_from_screen(const Workspace& w) override { return w; }
-  Result<LaunchSummary> launch_workspace(const std::string&) override { return LaunchSummary{}; }
-  std::vector<Monitor> enum_monitors() override { return {}; }
-};
 
 // Up to `count` programs of the system folder that have an icon, so that every call makes a
 // whole PNG and reads another file; when there are fewer, the list is repeated.
@@ -93,8 +65,7 @@ std::string json_string(const std::string& s) {
 }
 
 struct Page {
-  net::io_context io;
-  websocket::stream<tcp::socket> ws{io};
+  websocket::stream<tcp::socket>& ws;
   int next_id = 1;
   int icons = 0;
 
@@ -129,48 +100,18 @@ int wmain() {
     return 1;
   }
 
-  runtime::TaskQueue main;
-  std::thread main_thread([&] { main.run(); });
   runtime::Runtime rt;
   MemoryFileSystem files;
   AppState state(files, "C:\\bench\\workspaces.json", Config{}, true);
   std::atomic<bool> startup_capture{false};
-  Unused unused;
+  bench::NoServices unused;
   win::WinIconSource icons;
   commands::CommandContext context{state, startup_capture, unused, unused, icons,
                                    rt,    "0.1.0",         "bench"};
   commands::Commands handler(context);
-
-  bridge::BridgeOptions options;
-  const std::string index = "<!doctype html><title>bench</title>";
-  config::StaticAssetTable assets(
-      {{"/index.html",
-        "text/html",
-        "",
-        {reinterpret_cast<const unsigned char*>(index.data()), index.size()},
-        index.size()}});
-  options.assets = &assets;
-  options.main = &main;
-  options.commands = &handler;
-  options.token = std::string(64, 'b');
-  auto started = bridge::Bridge::start(std::move(options));
-  if (!started) {
-    std::fprintf(stderr, "bridge: %s\n", started.error().message.c_str());
-    main.quit();
-    main_thread.join();
-    return 1;
-  }
-  std::unique_ptr<bridge::Bridge> bridge = std::move(*started);
-  const std::string host = "127.0.0.1:" + std::to_string(bridge->port());
-
-  Page page;
-  page.ws.next_layer().connect({net::ip::make_address("127.0.0.1"), bridge->port()});
-  page.ws.next_layer().set_option(tcp::no_delay(true));
-  page.ws.set_option(websocket::stream_base::decorator(
-      [&](websocket::request_type& r) { r.set(http::field::origin, "http://" + host); }));
-  page.ws.handshake(host, "/bridge");
-  const std::string token = "{\"token\":\"" + std::string(64, 'b') + "\"}";
-  page.ws.write(net::buffer(token));
+  const auto loop = bench::PageOnLoopback::start(handler);
+  if (!loop) return 1;
+  Page page{loop->page};
 
   // One warm-up round of each, so that the file cache and the icon code are loaded.
   for (const std::string& p : paths) {
@@ -212,11 +153,5 @@ int wmain() {
               direct[direct.size() / 2]);
   std::printf("  ratio together/serial: %.2f (target at most 0.50)\n", t / s);
   std::printf("  answers with an icon: %d of %zu\n", page.icons, kCalls * 2 * kRounds);
-
-  beast::error_code ec;
-  page.ws.close(websocket::close_code::normal, ec);
-  bridge.reset();
-  main.quit();
-  main_thread.join();
   return 0;
 }
