@@ -30,6 +30,7 @@ build_fuzz() {
       -DCORVELLA_TESTS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
   fi
   local targets
+  ninja -C "$dir" build.ninja >/dev/null  # a target added since the tree was configured
   targets=$(ninja -C "$dir" -t targets all | sed -n -E 's/^([A-Za-z0-9_]+_fuzz): .*/\1/p' | sort -u)
   [ -z "$targets" ] || cmake --build "$dir" -j "$jobs" --target $targets
 }

@@ -30,6 +30,11 @@ constexpr std::size_t kMaxMessage = 16 * 1024 * 1024;
 constexpr std::size_t kMaxPages = 8;
 constexpr std::uint16_t kBadToken = 4401;
 constexpr std::uint16_t kGoingAway = 1001;
+// A response that the other end does not take within this time is dropped with its connection.
+constexpr auto kWriteTimeout = std::chrono::seconds(30);
+// After a failed accept (out of descriptors, say), the next one waits this long instead of
+// failing again at once in a busy loop.
+constexpr auto kAcceptRetry = std::chrono::milliseconds(100);
 
 // Late answers travel through the hub: once the bridge is gone they are dropped instead of
 // being posted to a stopped io_context.
@@ -56,22 +61,31 @@ struct Outgoing {
 };
 Outgoing whole(std::string message) { return {{}, std::move(message), {}}; }
 
+// One page's WebSocket. Until it has shown the token it is pending: it reads only the one
+// small first message, within a short time, and may be closed to make room for a newer one.
+// Every handler runs on the bridge's thread; an exception in one fails this socket alone.
 class PageSocket : public std::enable_shared_from_this<PageSocket> {
  public:
   PageSocket(tcp::socket&& socket, Server& server)
-      : ws_(std::move(socket)), server_(server), token_deadline_(ws_.get_executor()) {}
+      : ws_(std::move(socket)), server_(server), deadline_(ws_.get_executor()) {}
+  ~PageSocket();
   void start(http::request<http::string_body> request);
   void send(Outgoing message);
   // Closes with `code` once everything queued is written; later messages are dropped.
   void end(std::uint16_t code);
   bool authed() const { return authed_; }
+  bool pending() const { return !authed_ && !closing_ && !finished_; }
+  void close_with(std::uint16_t code);
 
  private:
+  void read_token();
+  void on_token_part(beast::error_code ec);
   void read();
   void on_read(beast::error_code ec);
   void handle(const std::string& text);
   void write_next();
-  void close_with(std::uint16_t code);
+  void start_deadline(std::chrono::milliseconds after);
+  void fail_internally();
   void finish();
   Reply reply_for(std::string id);
 
@@ -79,8 +93,10 @@ class PageSocket : public std::enable_shared_from_this<PageSocket> {
   beast::flat_buffer buffer_;
   Server& server_;
   std::deque<Outgoing> out_;
-  // A socket that never sends its token would hold one of the few page places forever.
-  net::steady_timer token_deadline_;
+  // While pending: the time the token may take. While closing: the time the close handshake
+  // may take before the connection is cut.
+  net::steady_timer deadline_;
+  bool upgraded_ = false;  // the upgrade's answer has gone out
   bool authed_ = false;
   std::optional<std::uint16_t> ending_;
   bool closing_ = false;
@@ -92,9 +108,15 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
   HttpSession(tcp::socket&& socket, Server& server) : stream_(std::move(socket)), server_(server) {}
   void read();
+  // Closes the connection; what is under way ends with it.
+  void cut() {
+    beast::error_code ec;
+    stream_.socket().close(ec);
+  }
 
  private:
   void on_read(beast::error_code ec);
+  void handle_request();
   void respond(http::request<http::string_body>& request, http::status status,
                std::string_view text);
   void send(std::shared_ptr<http::response<http::string_body>> response);
@@ -117,6 +139,7 @@ class Server final : public Bridge {
       std::lock_guard lock(hub_->mutex);
       hub_->alive = false;
     }
+    stopping_ = true;
     io_.stop();
     if (thread_.joinable()) thread_.join();
   }
@@ -125,6 +148,13 @@ class Server final : public Bridge {
     beast::error_code ec;
     const tcp::endpoint where(net::ip::make_address_v4("127.0.0.1"), options_.port);
     acceptor_.open(where.protocol(), ec);
+#ifdef _WIN32
+    // No other socket may take the port while the bridge listens, SO_REUSEADDR or not.
+    if (!ec) {
+      acceptor_.set_option(
+          net::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>(true), ec);
+    }
+#endif
     if (!ec) acceptor_.bind(where, ec);
     if (!ec) acceptor_.listen(net::socket_base::max_listen_connections, ec);
     if (ec) return fail(fmt::format("Could not listen on 127.0.0.1: {}", ec.message()));
@@ -133,7 +163,17 @@ class Server final : public Bridge {
     origin_ = "http://" + host_;
     csp_ = fmt::format("default-src 'self'; connect-src ws://{}; img-src 'self' data:", host_);
     accept();
-    thread_ = std::thread([this] { io_.run(); });
+    thread_ = std::thread([this] {
+      // A handler that throws (std::bad_alloc in a buffer, say) has lost its operation, and
+      // with it its socket; the others go on being served.
+      for (;;) {
+        try {
+          io_.run();
+          return;
+        } catch (...) {
+        }
+      }
+    });
     return {};
   }
 
@@ -181,11 +221,23 @@ class Server final : public Bridge {
   }
   void secure(websocket::response_type& r) const { secure<http::string_body>(r); }
 
-  std::size_t sockets() {
+  // A new socket that has not shown the token yet; the oldest such one is closed when there
+  // would be more than the pending places.
+  void add_socket(const std::shared_ptr<PageSocket>& s) {
     std::erase_if(sockets_, [](const auto& w) { return w.expired(); });
-    return sockets_.size();
+    sockets_.push_back(s);
+    std::erase_if(pending_, [](const auto& w) {
+      auto p = w.lock();
+      return !p || !p->pending();
+    });
+    while (!pending_.empty() && pending_.size() >= options_.max_pending_sockets) {
+      if (auto oldest = pending_.front().lock()) oldest->close_with(kBadToken);
+      pending_.pop_front();
+    }
+    pending_.push_back(s);
   }
-  void add_socket(const std::shared_ptr<PageSocket>& s) { sockets_.push_back(s); }
+  // Sockets that showed the token and have not finished.
+  std::size_t pages() const { return open_pages_.load(); }
 
   void page_opened() {
     if (open_pages_.fetch_add(1) == 0 && options_.pages) {
@@ -193,6 +245,7 @@ class Server final : public Bridge {
     }
   }
   void page_closed() {
+    if (stopping_) return;  // the bridge is going: nobody is told any more
     const bool last = open_pages_.fetch_sub(1) == 1;
     if (last && options_.pages) {
       options_.main->post([pages = options_.pages] { pages->last_page_closed(); });
@@ -206,25 +259,48 @@ class Server final : public Bridge {
  private:
   void accept() {
     acceptor_.async_accept([this](beast::error_code ec, tcp::socket socket) {
-      if (!ec) {
+      if (!acceptor_.is_open()) return;
+      if (ec) {
+        retry_.expires_after(kAcceptRetry);
+        retry_.async_wait([this](beast::error_code e) {
+          if (!e && acceptor_.is_open()) accept();
+        });
+        return;
+      }
+      try {
         // Answers are written whole: without this, a large one waits out Nagle's delay
         // against the page's delayed acknowledgement (some 40 ms a call).
         socket.set_option(tcp::no_delay(true), ec);
-        std::make_shared<HttpSession>(std::move(socket), *this)->read();
+        auto session = std::make_shared<HttpSession>(std::move(socket), *this);
+        std::erase_if(http_, [](const auto& w) { return w.expired(); });
+        while (!http_.empty() && http_.size() >= options_.max_http_connections) {
+          if (auto oldest = http_.front().lock()) oldest->cut();
+          http_.pop_front();
+        }
+        http_.push_back(session);
+        session->read();
+      } catch (...) {
+        // This connection is lost; the next one is accepted all the same.
       }
-      if (acceptor_.is_open()) accept();
+      accept();
     });
   }
 
   BridgeOptions options_;
   std::string token_;
+  // Declared before io_, so that it is still there while io_'s destruction destroys the
+  // sockets whose handlers it held.
+  std::atomic<bool> stopping_{false};
   net::io_context io_;
   tcp::acceptor acceptor_;
+  net::steady_timer retry_{io_};
   std::thread thread_;
   std::shared_ptr<Hub> hub_ = std::make_shared<Hub>();
   std::uint16_t port_ = 0;
   std::string host_, origin_, csp_;
   std::vector<std::weak_ptr<PageSocket>> sockets_;
+  std::deque<std::weak_ptr<PageSocket>> pending_;  // in the order they came
+  std::deque<std::weak_ptr<HttpSession>> http_;    // in the order they came
   std::atomic<std::size_t> open_pages_{0};
   bool ending_ = false;  // socket thread only
   std::mutex closed_mutex_;
@@ -236,7 +312,8 @@ class Server final : public Bridge {
 void HttpSession::read() {
   parser_.emplace();
   parser_->body_limit(64 * 1024);
-  stream_.expires_after(std::chrono::seconds(60));
+  // Idle or slow: the whole next request must have come by then.
+  stream_.expires_after(server_.options().http_idle_timeout);
   http::async_read(
       stream_, buffer_, *parser_,
       [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_read(ec); });
@@ -247,6 +324,14 @@ void HttpSession::on_read(beast::error_code ec) {
     stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
     return;
   }
+  try {
+    handle_request();
+  } catch (...) {
+    cut();  // this request fails with its connection; the bridge goes on
+  }
+}
+
+void HttpSession::handle_request() {
   http::request<http::string_body> request = parser_->release();
   // DNS rebinding: a page of another site that resolves its own name to 127.0.0.1 still
   // sends its own name as Host.
@@ -267,7 +352,7 @@ void HttpSession::on_read(beast::error_code ec) {
     if (server_.ending()) {
       return respond(request, http::status::service_unavailable, "Corvella is quitting");
     }
-    if (server_.sockets() >= kMaxPages) {
+    if (server_.pages() >= kMaxPages) {
       return respond(request, http::status::service_unavailable, "Too many pages");
     }
     stream_.expires_never();
@@ -321,6 +406,7 @@ void HttpSession::respond(http::request<http::string_body>& request, http::statu
 }
 
 void HttpSession::send(std::shared_ptr<http::response<http::string_body>> response) {
+  stream_.expires_after(kWriteTimeout);
   http::async_write(stream_, *response,
                     [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
                       if (ec || response->need_eof()) {
@@ -333,24 +419,57 @@ void HttpSession::send(std::shared_ptr<http::response<http::string_body>> respon
 
 // ---- WebSocket ----
 
+PageSocket::~PageSocket() {
+  // Gone without finishing: a handler threw and took the last hold on this socket with it.
+  if (authed_ && !finished_) server_.page_closed();
+}
+
 void PageSocket::start(http::request<http::string_body> request) {
   ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
   ws_.set_option(websocket::stream_base::decorator(
       [&server = server_](websocket::response_type& r) { server.secure(r); }));
-  ws_.read_message_max(kMaxMessage);
   // A message goes out as one frame in one write. Beast's default cuts it into 4 KiB
   // fragments, each a write of its own: under Wine a round trip into its server apiece, so
   // that a list of a few hundred workspaces took some 30 times what its bytes need.
   ws_.auto_fragment(false);
   ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
     if (ec) return self->finish();
-    self->token_deadline_.expires_after(self->server_.options().token_timeout);
-    self->token_deadline_.async_wait([weak = self->weak_from_this()](beast::error_code ec) {
-      auto s = weak.lock();
-      if (!ec && s && !s->authed_ && !s->closing_ && !s->finished_) s->close_with(kBadToken);
-    });
-    self->read();
+    self->upgraded_ = true;
+    self->start_deadline(self->server_.options().token_timeout);
+    self->read_token();
   });
+}
+
+// The first message is read in small parts, never more than one byte past its limit: whatever
+// the frame claims, a sender without the token gets no large buffer.
+void PageSocket::read_token() {
+  ws_.read_message_max(0);  // the parts below are the limit
+  const std::size_t room = server_.options().max_token_message + 1 - buffer_.size();
+  ws_.async_read_some(
+      buffer_, room,
+      [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_token_part(ec); });
+}
+
+void PageSocket::on_token_part(beast::error_code ec) {
+  if (ec) return finish();
+  if (closing_) return;
+  try {
+    if (buffer_.size() > server_.options().max_token_message) return close_with(kBadToken);
+    if (!ws_.is_message_done()) return read_token();
+    const std::string text = beast::buffers_to_string(buffer_.data());
+    buffer_.consume(buffer_.size());
+    auto token = ws_.got_text() ? read_token_message(text) : std::nullopt;
+    if (!token || !same_token(*token, server_.token())) return close_with(kBadToken);
+    // Pages that showed the token take the page places; past them this one is turned away.
+    if (server_.pages() >= kMaxPages) return close_with(websocket::close_code::try_again_later);
+    authed_ = true;
+    deadline_.cancel();
+    ws_.read_message_max(kMaxMessage);
+    server_.page_opened();
+    read();
+  } catch (...) {
+    fail_internally();
+  }
 }
 
 void PageSocket::read() {
@@ -362,22 +481,23 @@ void PageSocket::read() {
 void PageSocket::on_read(beast::error_code ec) {
   // An oversize message fails the read; Beast has already sent close 1009 by then.
   if (ec) return finish();
-  std::string text = beast::buffers_to_string(buffer_.data());
-  buffer_.consume(buffer_.size());
-  if (!authed_) {
-    auto token = ws_.got_text() ? read_token_message(text) : std::nullopt;
-    if (!token || !same_token(*token, server_.token())) return close_with(kBadToken);
-    authed_ = true;
-    token_deadline_.cancel();
-    server_.page_opened();
-    return read();
+  if (closing_) return;
+  try {
+    std::string text = beast::buffers_to_string(buffer_.data());
+    buffer_.consume(buffer_.size());
+    if (!ws_.got_text()) {
+      send(whole(err_message("null", "Invalid message: not a text message")));
+    } else {
+      handle(text);
+    }
+    if (!closing_) read();
+  } catch (...) {
+    fail_internally();
   }
-  if (!ws_.got_text()) {
-    send(whole(err_message("null", "Invalid message: not a text message")));
-  } else {
-    handle(text);
-  }
-  read();
+}
+
+void PageSocket::fail_internally() {
+  if (!closing_ && !finished_) close_with(websocket::close_code::internal_error);
 }
 
 Reply PageSocket::reply_for(std::string id) {
@@ -393,6 +513,9 @@ Reply PageSocket::reply_for(std::string id) {
 
 void PageSocket::handle(const std::string& text) {
   PageMessage message = read_page_message(text);
+  // Not JSON at all: there is no call to answer, and an answer the page cannot match would
+  // leave its call waiting for good. Closing settles every call of the socket.
+  if (!message.json) return close_with(websocket::close_code::bad_payload);
   const std::string id = message.id.value_or("null");
   if (!message.body.ok()) return send(whole(err_message(id, message.body.error().message)));
   Reply reply = reply_for(id);
@@ -446,15 +569,36 @@ void PageSocket::end(std::uint16_t code) {
 }
 
 void PageSocket::close_with(std::uint16_t code) {
+  if (closing_ || finished_) return;
   closing_ = true;
+  if (!upgraded_) {
+    // Still answering the upgrade: there is no socket to send a close on yet.
+    beast::get_lowest_layer(ws_).close();
+    return;
+  }
+  // The other end may never answer the close: it gets a little while, then the cut.
+  start_deadline(server_.options().close_timeout);
   ws_.async_close(websocket::close_reason(code),
                   [self = shared_from_this()](beast::error_code) { self->finish(); });
+}
+
+void PageSocket::start_deadline(std::chrono::milliseconds after) {
+  deadline_.expires_after(after);
+  deadline_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+    auto self = weak.lock();
+    if (ec || !self || self->finished_) return;
+    if (self->closing_) {
+      beast::get_lowest_layer(self->ws_).close();  // what is pending ends, and finishes
+    } else if (!self->authed_) {
+      self->close_with(kBadToken);
+    }
+  });
 }
 
 void PageSocket::finish() {
   if (finished_) return;
   finished_ = true;
-  token_deadline_.cancel();
+  deadline_.cancel();
   if (authed_) server_.page_closed();
 }
 

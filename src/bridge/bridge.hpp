@@ -23,8 +23,20 @@ struct BridgeOptions {
   PageObserver* pages = nullptr;               // optional
   std::uint16_t port = 0;                      // 0: the system picks one
   std::string token;                           // empty: a fresh random token (tests set one)
-  // A page socket whose first message has not come by then is closed with 4401.
-  std::chrono::milliseconds token_timeout = std::chrono::seconds(10);
+
+  // Until a page socket has shown the token, any local process may be at its other end: its
+  // one message may hold this many bytes (more closes it with 4401), it must come within
+  // `token_timeout` (else 4401), and such sockets have places of their own, not the pages':
+  // a new one beyond `max_pending_sockets` closes the oldest.
+  std::size_t max_token_message = 1024;
+  std::chrono::milliseconds token_timeout = std::chrono::seconds(5);
+  std::size_t max_pending_sockets = 4;
+  // A socket that has not finished its close handshake by then is cut.
+  std::chrono::milliseconds close_timeout = std::chrono::seconds(2);
+  // HTTP connections: a new one beyond `max_http_connections` closes the oldest, and one
+  // whose next request has not come within `http_idle_timeout` is closed.
+  std::size_t max_http_connections = 32;
+  std::chrono::milliseconds http_idle_timeout = std::chrono::seconds(5);
 };
 
 class Bridge {

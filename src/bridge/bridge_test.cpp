@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #ifndef _WIN32
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #endif
 
@@ -26,8 +31,31 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
+using namespace std::chrono_literals;
 
 const std::string kToken(64, 'a');
+const std::string kTokenMessage = R"({"token":")" + kToken + R"("})";
+
+// Runs one asynchronous operation of a client, started by `start` with the handler it is
+// given, for at most 10 s: its error, or timed_out after cancelling it.
+template <class Start>
+beast::error_code within(net::io_context& io, tcp::socket& socket, Start start) {
+  beast::error_code result = net::error::timed_out;
+  bool done = false;
+  start([&](beast::error_code ec, auto&&...) {
+    result = ec;
+    done = true;
+  });
+  io.restart();
+  io.run_for(10s);
+  if (!done) {
+    socket.cancel();
+    io.restart();
+    io.run();
+    result = net::error::timed_out;
+  }
+  return result;
+}
 
 std::string to_string(beast::string_view s) { return std::string(s.data(), s.size()); }
 
@@ -65,6 +93,33 @@ class TestPicker final : public Picker {
   PickRequest last;
 };
 
+// The main thread's queue, whose next post can be made to throw as an allocation would.
+class FlakyMain final : public runtime::MainThread {
+ public:
+  explicit FlakyMain(runtime::TaskQueue& queue) : queue_(queue) {}
+  bool post(std::function<void()> task) override {
+    if (throw_next.exchange(false)) throw std::bad_alloc();
+    return queue_.post(std::move(task));
+  }
+  std::atomic<bool> throw_next{false};
+
+ private:
+  runtime::TaskQueue& queue_;
+};
+
+// The test's files, and one path whose lookup throws as an allocation would.
+class FlakyAssets final : public config::AssetTable {
+ public:
+  explicit FlakyAssets(const config::AssetTable& real) : real_(real) {}
+  const config::Asset* find(std::string_view path) const override {
+    if (path == "/out-of-memory") throw std::bad_alloc();
+    return real_.find(path);
+  }
+
+ private:
+  const config::AssetTable& real_;
+};
+
 class Pages final : public PageObserver {
  public:
   void page_opened() override { ++opened; }
@@ -89,18 +144,25 @@ class BridgeTest : public ::testing::Test {
          {reinterpret_cast<const unsigned char*>(png_.data()), png_.size()},
          png_.size()},
     });
+    flaky_assets_ = std::make_unique<FlakyAssets>(*assets_);
     main_thread_ = std::thread([this] {
       main_id_ = std::this_thread::get_id();
       main_.run();
     });
+    restart([](BridgeOptions&) {});
+  }
+  // A bridge with the test's options, changed by `change`, in place of the one running.
+  void restart(const std::function<void(BridgeOptions&)>& change) {
+    bridge_.reset();
     BridgeOptions o;
-    o.assets = assets_.get();
-    o.main = &main_;
+    o.assets = flaky_assets_.get();
+    o.main = &flaky_main_;
     o.commands = &commands_;
     o.picker = &picker_;
     o.pages = &pages_;
     o.token = kToken;
     o.token_timeout = std::chrono::milliseconds(300);
+    change(o);
     auto b = Bridge::start(std::move(o));
     ASSERT_TRUE(b.ok()) << b.error().message;
     bridge_ = std::move(*b);
@@ -110,6 +172,15 @@ class BridgeTest : public ::testing::Test {
     bridge_.reset();
     main_.quit();
     main_thread_.join();
+  }
+
+  // Whether the program closes this connection within 10 s without answering on it.
+  bool closed_by_program(tcp::socket& s) {
+    char byte;
+    auto& io = static_cast<net::io_context&>(s.get_executor().context());
+    const beast::error_code ec = within(
+        io, s, [&](auto handler) { s.async_read_some(net::buffer(&byte, 1), std::move(handler)); });
+    return ec == net::error::eof || ec == net::error::connection_reset;
   }
 
   http::response<http::string_body> get(std::string target,
@@ -130,18 +201,24 @@ class BridgeTest : public ::testing::Test {
   struct Client {
     net::io_context io;
     websocket::stream<tcp::socket> ws{io};
+    // The next message; empty when none came within 10 s.
     std::string read() {
       beast::flat_buffer b;
-      ws.read(b);
-      return beast::buffers_to_string(b.data());
+      const beast::error_code ec =
+          within(io, ws.next_layer(), [&](auto handler) { ws.async_read(b, std::move(handler)); });
+      return ec ? std::string() : beast::buffers_to_string(b.data());
     }
     void send(std::string_view text) { ws.write(net::buffer(text)); }
-    // The close code the program sent, reading until the socket ends.
+    // The close code the program sent, reading until the socket ends; -1 when it did not end
+    // within 10 s.
     int close_code() {
       beast::flat_buffer b;
       beast::error_code ec;
-      while (!ec) ws.read(b, ec);
-      return ws.reason().code;
+      while (!ec) {
+        ec = within(io, ws.next_layer(),
+                    [&](auto handler) { ws.async_read(b, std::move(handler)); });
+      }
+      return ec == net::error::timed_out ? -1 : ws.reason().code;
     }
   };
 
@@ -152,14 +229,16 @@ class BridgeTest : public ::testing::Test {
       if (!origin.empty()) r.set(http::field::origin, origin);
     }));
     c->ws.handshake(host_, "/bridge");
-    if (send_token) c->send(R"({"token":")" + kToken + R"("})");
+    if (send_token) c->send(kTokenMessage);
     return c;
   }
   std::string origin() const { return "http://" + host_; }
 
   std::string index_, packed_, png_ = std::string("\x89PNG\r\n\x1a\nrest", 12);
   std::unique_ptr<config::StaticAssetTable> assets_;
+  std::unique_ptr<FlakyAssets> flaky_assets_;
   runtime::TaskQueue main_;
+  FlakyMain flaky_main_{main_};
   std::thread main_thread_;
   std::thread::id main_id_;
   TestCommands commands_;
@@ -181,6 +260,38 @@ TEST_F(BridgeTest, ACallIsDeliveredOnTheMainThreadAndAnswered) {
   c->send(R"({"id":4,"invoke":"nope","args":{}})");
   EXPECT_EQ(c->read(), R"({"id":4,"err":"Command nope not found"})");
 }
+
+#ifdef _WIN32
+// This process's socket that listens on `port`, found among its handles; INVALID_SOCKET when
+// there is none.
+SOCKET listening_socket(std::uint16_t port) {
+  for (std::uintptr_t h = 4; h < 65536; h += 4) {
+    const SOCKET s = static_cast<SOCKET>(h);
+    sockaddr_in local{}, peer{};
+    int n = sizeof(local), m = sizeof(peer);
+    if (getsockname(s, reinterpret_cast<sockaddr*>(&local), &n) != 0 ||
+        local.sin_family != AF_INET || ntohs(local.sin_port) != port ||
+        getpeername(s, reinterpret_cast<sockaddr*>(&peer), &m) == 0) {
+      continue;
+    }
+    return s;
+  }
+  return INVALID_SOCKET;
+}
+
+// On Windows a socket with SO_REUSEADDR may take a port that another one listens on, and then
+// receive its connections, unless that one is bound exclusively.
+TEST_F(BridgeTest, TheListeningSocketIsBoundExclusively) {
+  const SOCKET s = listening_socket(bridge_->port());
+  ASSERT_NE(s, INVALID_SOCKET);
+  BOOL exclusive = FALSE;
+  int size = sizeof(exclusive);
+  ASSERT_EQ(
+      getsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<char*>(&exclusive), &size), 0)
+      << WSAGetLastError();
+  EXPECT_TRUE(exclusive);
+}
+#endif
 
 #ifndef _WIN32
 // The program's end of a loopback connection, found among this process's descriptors by its
@@ -235,8 +346,7 @@ TEST_F(BridgeTest, UnreadableMessagesAreAnsweredWithAnError) {
     std::string_view name, message, id;
   };
   const Case cases[] = {
-      {"not json", "hello", "null"},
-      {"bad args", R"({"id":5,"invoke":"echo","args":{"a":}})", "null"},
+      {"not an object", "[1]", "null"},
       {"no id", R"({"invoke":"echo"})", "null"},
       {"fractional id", R"({"id":1.5,"invoke":"echo"})", "null"},
       {"neither invoke nor pick", R"({"id":6})", "6"},
@@ -254,6 +364,18 @@ TEST_F(BridgeTest, UnreadableMessagesAreAnsweredWithAnError) {
   EXPECT_EQ(commands_.calls, 0);
 }
 
+// No call can be matched to an answer: the socket closes, which fails every call of the page
+// at once instead of leaving one waiting for an answer that never comes.
+TEST_F(BridgeTest, AMessageThatIsNotJsonClosesTheSocketWith1007) {
+  for (std::string_view message : {"hello", R"({"id":5,"invoke":"echo","args":{"a":}})"}) {
+    SCOPED_TRACE(message);
+    auto c = connect(origin());
+    c->send(message);
+    EXPECT_EQ(c->close_code(), 1007);
+  }
+  EXPECT_EQ(commands_.calls, 0);
+}
+
 TEST_F(BridgeTest, AWrongTokenClosesWith4401AndRunsNothing) {
   struct Case {
     std::string_view name;
@@ -264,6 +386,9 @@ TEST_F(BridgeTest, AWrongTokenClosesWith4401AndRunsNothing) {
       {"one digit off", R"({"token":")" + std::string(63, 'a') + R"(b"})"},
       {"a call first", R"({"id":1,"invoke":"echo","args":{}})"},
       {"not json", "token"},
+      {"the token in a message over 1 KiB",
+       kTokenMessage + std::string(1025 - kTokenMessage.size(), ' ')},
+      {"a call beside the token", R"({"token":")" + kToken + R"(","id":1,"invoke":"echo"})"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -273,6 +398,13 @@ TEST_F(BridgeTest, AWrongTokenClosesWith4401AndRunsNothing) {
   }
   EXPECT_EQ(commands_.calls, 0);
   EXPECT_EQ(pages_.opened, 0);
+}
+
+TEST_F(BridgeTest, TheTokenMessageMayFillItsLimit) {
+  auto c = connect(origin(), false);
+  c->send(kTokenMessage + std::string(1024 - kTokenMessage.size(), ' '));
+  c->send(R"({"id":1,"invoke":"echo","args":1})");
+  EXPECT_EQ(c->read(), R"({"id":1,"ok":1})");
 }
 
 TEST_F(BridgeTest, ASocketThatNeverSendsItsTokenIsClosedWith4401) {
@@ -403,8 +535,17 @@ TEST_F(BridgeTest, ClosingWithNoPageOpenReturnsAtOnce) {
 }
 
 TEST_F(BridgeTest, AtMostEightPageSocketsAtOnce) {
+  restart([](BridgeOptions& o) { o.token_timeout = 5min; });
+  auto late = connect(origin(), false);
   std::vector<std::unique_ptr<Client>> pages;
-  for (int i = 0; i < 8; ++i) pages.push_back(connect(origin()));
+  for (int i = 0; i < 8; ++i) {
+    pages.push_back(connect(origin()));
+    pages.back()->send(R"({"id":1,"invoke":"echo","args":0})");
+    EXPECT_EQ(pages.back()->read(), R"({"id":1,"ok":0})");
+  }
+  // One that waited for its token: all page places are taken by then.
+  late->send(kTokenMessage);
+  EXPECT_EQ(late->close_code(), static_cast<int>(websocket::close_code::try_again_later));
   auto ninth = std::make_unique<Client>();
   ninth->ws.next_layer().connect({net::ip::make_address("127.0.0.1"), bridge_->port()});
   ninth->ws.set_option(websocket::stream_base::decorator(
@@ -412,6 +553,138 @@ TEST_F(BridgeTest, AtMostEightPageSocketsAtOnce) {
   beast::error_code ec;
   ninth->ws.handshake(host_, "/bridge", ec);
   EXPECT_TRUE(ec);
+}
+
+// Sockets that have not shown the token never take a page's place: they have a few places of
+// their own, and a new one closes the oldest.
+TEST_F(BridgeTest, SocketsWithoutTheTokenTakeNoPagePlaceAndTheOldestGoesFirst) {
+  restart([](BridgeOptions& o) {
+    o.token_timeout = 5min;
+    o.max_pending_sockets = 2;
+  });
+  auto first = connect(origin(), false);
+  auto second = connect(origin(), false);
+  auto third = connect(origin(), false);
+  EXPECT_EQ(first->close_code(), 4401);
+  third->send(kTokenMessage);
+  third->send(R"({"id":1,"invoke":"echo","args":3})");
+  EXPECT_EQ(third->read(), R"({"id":1,"ok":3})");
+  second->send(kTokenMessage);
+  second->send(R"({"id":1,"invoke":"echo","args":2})");
+  EXPECT_EQ(second->read(), R"({"id":1,"ok":2})");
+}
+
+// A local process that is not the page (web pages are refused by their Origin first) holds
+// connections open before any token: eight silent page sockets, a 16 MiB first message without
+// a token and 1,000 idle HTTP connections. The page still gets in and its call is answered,
+// with every time limit far away: the places, not the clock, let it in.
+TEST_F(BridgeTest, ALocalProcessCannotKeepThePageOut) {
+  restart([](BridgeOptions& o) {
+    o.token_timeout = 5min;
+    o.close_timeout = 5min;
+    o.http_idle_timeout = 5min;
+  });
+#ifndef _WIN32
+  rlimit files{};  // both ends of every connection are descriptors of this process
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+  const std::size_t idle_count = std::min<std::size_t>(1000, (files.rlim_cur - 100) / 2);
+#else
+  const std::size_t idle_count = 1000;
+#endif
+  std::vector<std::unique_ptr<Client>> silent;
+  for (int i = 0; i < 8; ++i) silent.push_back(connect(origin(), false));
+  auto flooder = connect(origin(), false);
+  std::thread flood([&] {
+    std::string huge = R"({"token":[)";
+    while (huge.size() < 16 * 1024 * 1024) huge += "0,";
+    huge += "0]}";
+    beast::error_code ec;
+    flooder->ws.write(net::buffer(huge), ec);
+  });
+  net::io_context idle_io;
+  std::vector<tcp::socket> idle;
+  for (std::size_t i = 0; i < idle_count; ++i) {
+    idle.emplace_back(idle_io);
+    idle.back().connect({net::ip::make_address("127.0.0.1"), bridge_->port()});
+  }
+
+  Client page;
+  tcp::socket& s = page.ws.next_layer();
+  ASSERT_FALSE(within(page.io, s, [&](auto handler) {
+    s.async_connect({net::ip::make_address("127.0.0.1"), bridge_->port()}, std::move(handler));
+  }));
+  page.ws.set_option(websocket::stream_base::decorator(
+      [o = origin()](websocket::request_type& r) { r.set(http::field::origin, o); }));
+  ASSERT_FALSE(within(page.io, s, [&](auto h) { page.ws.async_handshake(host_, "/bridge", h); }));
+  page.send(kTokenMessage);
+  page.send(R"({"id":1,"invoke":"echo","args":7})");
+  beast::flat_buffer answer;
+  ASSERT_FALSE(within(page.io, s, [&](auto h) { page.ws.async_read(answer, h); }));
+  EXPECT_EQ(beast::buffers_to_string(answer.data()), R"({"id":1,"ok":7})");
+
+  bridge_.reset();  // ends the flood's write, if it is still under way
+  flood.join();
+}
+
+// Idle or half-sent requests do not hold connections for long, nor more than a few of them.
+TEST_F(BridgeTest, HttpConnectionsAreFewAndIdleOnesAreClosed) {
+  restart([](BridgeOptions& o) {
+    o.max_http_connections = 2;
+    o.http_idle_timeout = 5min;
+  });
+  net::io_context io;
+  std::vector<tcp::socket> held;
+  for (int i = 0; i < 3; ++i) {
+    held.emplace_back(io);
+    held.back().connect({net::ip::make_address("127.0.0.1"), bridge_->port()});
+  }
+  EXPECT_TRUE(closed_by_program(held[0]));  // the oldest, for the third
+  http::request<http::string_body> request(http::verb::get, "/", 11);
+  request.set(http::field::host, host_);
+  http::write(held[2], request);
+  beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  http::read(held[2], buffer, response);
+  EXPECT_EQ(response.result_int(), 200u);
+
+  restart([](BridgeOptions& o) { o.http_idle_timeout = 200ms; });
+  request.set(http::field::host, host_);
+  tcp::socket silent(io), after_answer(io);
+  silent.connect({net::ip::make_address("127.0.0.1"), bridge_->port()});
+  after_answer.connect({net::ip::make_address("127.0.0.1"), bridge_->port()});
+  http::write(after_answer, request);
+  http::read(after_answer, buffer, response);
+  EXPECT_EQ(response.result_int(), 200u);
+  EXPECT_TRUE(response.keep_alive());
+  EXPECT_TRUE(closed_by_program(silent));
+  EXPECT_TRUE(closed_by_program(after_answer));
+}
+
+// Out of memory (here: while a call is handed to the main thread, and while a file is looked
+// up) fails the one socket or request it happened on; the bridge serves the others.
+TEST_F(BridgeTest, AnExceptionOnTheBridgeThreadFailsOnlyItsOwnSocket) {
+  auto other = connect(origin());
+  auto doomed = connect(origin());
+  for (auto* c : {other.get(), doomed.get()}) {
+    c->send(R"({"id":1,"invoke":"echo","args":1})");
+    EXPECT_EQ(c->read(), R"({"id":1,"ok":1})");
+  }
+  flaky_main_.throw_next = true;
+  doomed->send(R"({"id":2,"invoke":"echo","args":2})");
+  EXPECT_EQ(doomed->close_code(), static_cast<int>(websocket::close_code::internal_error));
+  other->send(R"({"id":2,"invoke":"echo","args":2})");
+  EXPECT_EQ(other->read(), R"({"id":2,"ok":2})");
+
+  net::io_context io;
+  tcp::socket s(io);
+  s.connect({net::ip::make_address("127.0.0.1"), bridge_->port()});
+  http::request<http::string_body> request(http::verb::get, "/out-of-memory", 11);
+  request.set(http::field::host, host_);
+  http::write(s, request);
+  EXPECT_TRUE(closed_by_program(s));
+  EXPECT_EQ(get("/", {{"Host", host_}}).result_int(), 200u);
 }
 
 TEST_F(BridgeTest, RequestsFromElsewhereAreRefused) {

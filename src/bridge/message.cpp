@@ -284,7 +284,8 @@ PageMessage read_page_message(std::string_view text) {
   PageMessage out;
   Node root;
   Reader reader(text);
-  if (!reader.document(root, keep_all_but_args) || root.type != Node::Type::Object) {
+  out.json = reader.document(root, keep_all_but_args);
+  if (!out.json || root.type != Node::Type::Object) {
     out.body = fail("Invalid message: not a JSON object");
     return out;
   }
@@ -308,7 +309,7 @@ PageMessage read_page_message(std::string_view text) {
     if (const Node* args = root.member("args")) {
       call.args_json = std::string(text.substr(args->begin, args->end - args->begin));
     }
-    out.body = std::variant<InvokeMessage, PickMessage>(std::move(call));
+    out.body = PageCall(std::move(call));
     return out;
   }
   auto request = read_pick(*pick);
@@ -316,7 +317,7 @@ PageMessage read_page_message(std::string_view text) {
     out.body = fail(request.error().message);
     return out;
   }
-  out.body = std::variant<InvokeMessage, PickMessage>(PickMessage{std::move(*request)});
+  out.body = PageCall(PickMessage{std::move(*request)});
   return out;
 }
 
@@ -327,6 +328,34 @@ std::optional<std::string> read_token_message(std::string_view text) {
   const Node* token = root.member("token");
   if (!token || token->type != Node::Type::String || root.members.size() != 1) return std::nullopt;
   return token->string;
+}
+
+std::string page_message_json(std::string_view id, const PageCall& call) {
+  std::string out = "{\"id\":";
+  out.append(id);
+  if (const auto* invoke = std::get_if<InvokeMessage>(&call)) {
+    out.append(",\"invoke\":").append(json_string(invoke->command));
+    out.append(",\"args\":").append(invoke->args_json).append("}");
+    return out;
+  }
+  const PickRequest& pick = std::get<PickMessage>(call).request;
+  out.append(",\"pick\":{\"folder\":").append(pick.folder ? "true" : "false");
+  out.append(",\"filters\":[");
+  for (std::size_t i = 0; i < pick.filters.size(); ++i) {
+    if (i > 0) out.push_back(',');
+    out.append("{\"name\":").append(json_string(pick.filters[i].name)).append(",\"extensions\":[");
+    for (std::size_t k = 0; k < pick.filters[i].extensions.size(); ++k) {
+      if (k > 0) out.push_back(',');
+      out.append(json_string(pick.filters[i].extensions[k]));
+    }
+    out.append("]}");
+  }
+  out.append("]}}");
+  return out;
+}
+
+std::string token_message_json(std::string_view token) {
+  return "{\"token\":" + json_string(token) + "}";
 }
 
 std::string json_string(std::string_view text) {

@@ -17,14 +17,18 @@ namespace corvella::bridge {
 struct InvokeMessage {
   std::string command;
   std::string args_json;  // "{}" when absent
+  friend bool operator==(const InvokeMessage&, const InvokeMessage&) = default;
 };
 struct PickMessage {
   PickRequest request;
+  friend bool operator==(const PickMessage&, const PickMessage&) = default;
 };
+using PageCall = std::variant<InvokeMessage, PickMessage>;
 
 struct PageMessage {
+  bool json = false;              // the text is one JSON value, whatever its members
   std::optional<std::string> id;  // the call's id as its JSON digits, when it could be read
-  Result<std::variant<InvokeMessage, PickMessage>> body = fail("");
+  Result<PageCall> body = fail("");
 };
 
 // `{"id":N,"invoke":"name","args":{...}}` or `{"id":N,"pick":{...}}`.
@@ -32,6 +36,11 @@ PageMessage read_page_message(std::string_view text);
 
 // The token of the first message, `{"token":"..."}`; nothing when it is not that.
 std::optional<std::string> read_token_message(std::string_view text);
+
+// The page's side of the same forms, as the page writes them (for clients that stand in for
+// it): a call or a pick with its id's digits, and the token message.
+std::string page_message_json(std::string_view id, const PageCall& call);
+std::string token_message_json(std::string_view token);
 
 // JSON string literal of `text` (UTF-8 passed through, controls escaped).
 std::string json_string(std::string_view text);

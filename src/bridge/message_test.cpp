@@ -26,5 +26,25 @@ TEST(MessageForms, UnicodeEscapesBecomeUtf8) {
   EXPECT_EQ(call->command, "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xef\xbf\xbd\xef\xbf\xbdz");
 }
 
+// What a client standing in for the page writes is what the bridge reads.
+TEST(MessageForms, ThePagesFormsReadBack) {
+  const PageCall calls[] = {
+      InvokeMessage{"save_workspace", R"({"workspace":{"name":"R&D \"x\""}})"},
+      InvokeMessage{"caf\xc3\xa9\n", "[]"},
+      PickMessage{{false, {{"Programs", {"exe", "bat"}}, {"All", {}}}}},
+      PickMessage{{true, {}}},
+  };
+  for (const PageCall& call : calls) {
+    const std::string text = page_message_json("42", call);
+    SCOPED_TRACE(text);
+    const PageMessage m = read_page_message(text);
+    ASSERT_TRUE(m.body.ok()) << m.body.error().message;
+    EXPECT_EQ(m.id, std::optional<std::string>("42"));
+    EXPECT_TRUE(*m.body == call);
+  }
+  EXPECT_EQ(read_token_message(token_message_json("t\"\x01")),
+            std::optional<std::string>("t\"\x01"));
+}
+
 }  // namespace
 }  // namespace corvella::bridge

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <utility>
 
 #include "commands/answers.hpp"
@@ -222,6 +223,19 @@ constexpr std::array<CommandInfo, 18> make_infos() {
 }
 constexpr std::array<CommandInfo, 18> kInfos = make_infos();
 
+// A body that throws (std::bad_alloc while it builds its answer, say) fails its own call
+// with the exception's text; the thread it ran on, and the program, go on.
+Answer run_body(Body body, CommandContext& context, std::string_view name,
+                std::string_view args_json) {
+  try {
+    return body(context, CallArgs(name, args_json));
+  } catch (const std::exception& e) {
+    return fail("Command " + std::string(name) + " failed: " + e.what());
+  } catch (...) {
+    return fail("Command " + std::string(name) + " failed");
+  }
+}
+
 }  // namespace
 
 std::span<const CommandInfo> command_table() { return kInfos; }
@@ -232,11 +246,11 @@ bool dispatch_command(CommandContext& context, std::string_view name, std::strin
                                   [&](const Entry& e) { return e.info.name == name; });
   if (entry == kCommands.end()) return false;
   if (entry->info.runs_on == RunsOn::MainThread) {
-    respond(entry->body(context, CallArgs(name, args_json)));
+    respond(run_body(entry->body, context, name, args_json));
   } else {
     context.runtime.spawn(
         [&context, body = entry->body, name = std::string(name), args = std::string(args_json),
-         respond = std::move(respond)] { respond(body(context, CallArgs(name, args))); });
+         respond = std::move(respond)] { respond(run_body(body, context, name, args)); });
   }
   return true;
 }

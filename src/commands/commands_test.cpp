@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -124,13 +125,18 @@ class FakeWork final : public DesktopWork {
     return out;
   }
   Result<LaunchSummary> launch_workspace(const std::string& id) override {
+    if (id == "out of memory") throw std::bad_alloc();
     if (id != "known") return fail("Workspace '" + id + "' not found");
     return summary;
   }
-  std::vector<Monitor> enum_monitors() override { return monitors; }
+  std::vector<Monitor> enum_monitors() override {
+    if (monitors_throw) throw std::bad_alloc();
+    return monitors;
+  }
 
   CaptureResult capture_result;
   bool capture_throws = false;
+  bool monitors_throw = false;
   int refreshes = 0;
   std::function<void()> during_refresh;
   LaunchSummary summary;
@@ -458,6 +464,21 @@ TEST_F(CommandsTest, CaptureAndLaunch) {
   EXPECT_EQ(text(call("launch", R"({"id":"known"})")),
             R"({"placed":2,"launched":0,"skipped":[],"failed":["x: gone"],"monitorNotes":[]})");
   EXPECT_EQ(text(call("launch", R"({"id":"nope"})")), "error: Workspace 'nope' not found");
+}
+
+// Out of memory inside a command fails that call alone, on a worker as on the main thread;
+// the next calls are served as before.
+TEST_F(CommandsTest, ACommandThatThrowsFailsItsOwnCall) {
+  for (int round = 0; round < 3; ++round) {  // more rounds than the fixture has workers
+    EXPECT_EQ(text(call("launch", R"({"id":"out of memory"})")),
+              "error: Command launch failed: std::bad_alloc");
+  }
+  EXPECT_EQ(text(call("launch", R"({"id":"nope"})")), "error: Workspace 'nope' not found");
+  work.monitors_throw = true;
+  EXPECT_EQ(text(call("list_monitors")), "error: Command list_monitors failed: std::bad_alloc");
+  EXPECT_TRUE(answered_in_dispatch);
+  work.monitors_throw = false;
+  EXPECT_EQ(text(call("list_monitors")), "[]");
 }
 
 TEST_F(CommandsTest, SystemCommands) {

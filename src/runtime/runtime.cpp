@@ -88,7 +88,12 @@ void Pool::post(std::function<void()> task) {
     s.grow();
   }
   boost::asio::post(s.io, [&s, task = std::move(task)] {
-    task();
+    try {
+      task();
+    } catch (...) {
+      // A task that throws (std::bad_alloc, say) fails alone: this thread goes on serving
+      // the pool. Whoever waits for its answer must have caught it first.
+    }
     std::lock_guard lock(s.mutex);
     --s.taken;
   });

@@ -62,7 +62,8 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  // Runs `task` on a worker and returns at once.
+  // Runs `task` on a worker and returns at once. An exception that leaves `task` is dropped;
+  // the worker goes on.
   void spawn(std::function<void()> task);
 
   // Runs `work` on a blocking thread and waits for its result. A work that ends with an

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -133,6 +134,15 @@ TEST(Workers, NoTaskIsLostToAThreadThatEnds) {
         << "round " << round;
     std::this_thread::sleep_for(std::chrono::microseconds(800 + 100 * (round % 5)));
   }
+}
+
+// Out of memory in one task is that task's failure, not the program's end.
+TEST(Spawn, ATaskThatThrowsLeavesItsWorkerServing) {
+  Runtime rt(1);
+  rt.spawn([] { throw std::bad_alloc(); });
+  std::promise<void> next_ran;
+  rt.spawn([&] { next_ran.set_value(); });
+  EXPECT_EQ(next_ran.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
 TEST(TaskQueue, RunsPostsInOrderAndRefusesAfterQuit) {
