@@ -40,11 +40,7 @@ constexpr const char* kPath = "C:\\Users\\u\\AppData\\Roaming\\Corvella\\workspa
 class WatchedFiles final : public MemoryFileSystem {
  public:
   FsStatus write_file(const std::string& path, std::string_view bytes) override {
-    if (state) {
-      const bool held = !state->mutex().try_lock();
-      if (!held) state->mutex().unlock();
-      written_under_lock.push_back(held);
-    }
+    if (state) written_under_lock.push_back(is_locked(state->mutex()));
     return MemoryFileSystem::write_file(path, bytes);
   }
   // The Config now in the workspaces file.
@@ -252,14 +248,19 @@ TEST_F(CommandsTest, FrameReadsArgumentsWithItsTexts) {
       {"no answer is null", "program_name", R"({"path":"none"})", "null"},
       {"settings read by the model", "set_settings", R"({"settings":[]})",
        R"({"closeAction":"tray"})"},
+      // The page writes a scale of 100 % as the integer 1.
+      {"integer scale reads as a float", "save_workspace",
+       R"({"workspace":{"id":"","name":"Scale","items":[],"monitors":[{"id":"m","name":"n","primary":true,"bounds":[0,0,1,1],"workArea":[0,0,1,1],"scale":1}]}})",
+       R"({"id":"scale","name":"Scale","monitors":[{"id":"m","name":"n","primary":true,"bounds":[0,0,1,1],"workArea":[0,0,1,1],"scale":1.0}],"items":[]})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(text(call(c.command, c.args)), c.answer);
   }
-  // An argument failure runs nothing of the command.
-  EXPECT_TRUE(platform.tray_refreshes.empty());
-  EXPECT_EQ(files.saves(), 1u);  // only the valid set_settings
+  // An argument failure runs nothing of the command: only the valid set_settings and
+  // save_workspace saved, and only the save of a workspace rebuilt the tray menu.
+  EXPECT_EQ(platform.tray_refreshes.size(), 1u);
+  EXPECT_EQ(files.saves(), 2u);
 }
 
 TEST_F(CommandsTest, NamesMatchExactly) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <thread>
+
 namespace corvella {
 namespace {
 
@@ -131,6 +133,17 @@ FsStatus MemoryFileSystem::rename_by_handle(const std::string& from, const std::
   log_.push_back("rename-by-handle " + from + " -> " + to);
   if (auto e = injected(Op::RenameByHandle, to)) return fs_fail(*e);
   return rename(from, to);
+}
+
+bool is_locked(std::mutex& m) {
+  bool locked = true;
+  std::thread([&] {
+    if (m.try_lock()) {
+      locked = false;
+      m.unlock();
+    }
+  }).join();
+  return locked;
 }
 
 }  // namespace corvella

@@ -4,6 +4,7 @@
 // failures injected per operation and path.
 
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -55,5 +56,9 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::pair<Op, std::string>, FsError> failures_;
   std::vector<std::string> log_;
 };
+
+// Whether `m` is locked, as another thread finds it: for the tests that a save runs under
+// AppState's lock (a thread must not try a lock that it may hold itself).
+bool is_locked(std::mutex& m);
 
 }  // namespace corvella

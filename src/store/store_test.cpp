@@ -277,6 +277,29 @@ TEST_F(StoreTest, ASnapshotKeepsTheConfigItWasGiven) {
   EXPECT_TRUE(state.snapshot()->workspaces.empty());
 }
 
+TEST_F(StoreTest, ChangeHoldsTheLockWhileTheFileIsWritten) {
+  // Every write notes whether AppState's lock was taken meanwhile.
+  struct Watched final : MemoryFileSystem {
+    FsStatus write_file(const std::string& path, std::string_view bytes) override {
+      if (state) under_lock.push_back(is_locked(state->mutex()));
+      return MemoryFileSystem::write_file(path, bytes);
+    }
+    AppState* state = nullptr;
+    std::vector<bool> under_lock;
+  } files;
+  files.set_env("APPDATA", std::string(kRoaming));
+  AppState state(files, load_config(files));
+  files.state = &state;
+  ASSERT_TRUE(state
+                  .change([](Config& c) {
+                    c.version = 2;
+                    return Status{};
+                  })
+                  .ok());
+  EXPECT_EQ(files.under_lock, std::vector<bool>{true});
+  EXPECT_FALSE(is_locked(state.mutex()));
+}
+
 TEST(Slug, NamesAndIds) {
   struct Case {
     std::string_view name;
