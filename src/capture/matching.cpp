@@ -161,16 +161,29 @@ std::optional<WindowHandle> match_existing_window(const Item& item,
     // An empty name is in every title: it would hand the item the top window of any program.
     std::string_view name = file_name(file->path);
     if (name.empty()) return std::nullopt;
-    for (const WindowInfo& w : windows)
-      if (title_has(w.title, name))
-        return match_app_window(w.exe, file->title_match, windows, claimed);
+    for (const WindowInfo& w : windows) {
+      if (!title_has(w.title, name)) continue;
+      if (!w.exe.empty()) return match_app_window(w.exe, file->title_match, windows, claimed);
+      // An elevated program's path cannot be read: no other window can be told to be of the
+      // same program, but one whose title names the file shows it. Taking it over spares a
+      // second copy of the document; placing it then reports the elevated window.
+      for (const WindowInfo& e : windows)
+        if (e.exe.empty() && !claimed.all.contains(e.hwnd) && title_has(e.title, name) &&
+            title_passes(e.title, file->title_match))
+          return e.hwnd;
+      return std::nullopt;
+    }
     return std::nullopt;
   }
 
   if (const auto* folder = std::get_if<Item::Folder>(&item.kind)) {
+    // Only frames among the listed windows: a frame on another virtual desktop is cloaked and
+    // not listed, and one opened since the listing is not in it either.
+    std::unordered_set<WindowHandle> listed;
+    for (const WindowInfo& w : windows) listed.insert(w.hwnd);
     std::optional<WindowHandle> first;
     for (const ExplorerWindow& e : list_explorer_windows(desktop, cache)) {
-      if (!equals_ascii_ci(e.path, folder->path)) continue;
+      if (!listed.contains(e.hwnd) || !equals_ascii_ci(e.path, folder->path)) continue;
       if (!claimed.all.contains(e.hwnd)) return e.hwnd;
       if (!first) first = e.hwnd;
     }

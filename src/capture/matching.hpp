@@ -75,7 +75,9 @@ bool match_store_window(const WindowInfo& window, std::string_view app_id,
                         const std::optional<std::string>& title_match, Desktop& desktop);
 
 // The open window that `item` may take over; none for url and terminal items. A file item
-// whose path has no file name matches nothing.
+// whose path has no file name matches nothing; one whose file is named first by a window of
+// unreadable program path (an elevated program) takes such a window that names the file. A
+// folder item takes only an Explorer frame that is among `windows`.
 std::optional<WindowHandle> match_existing_window(const Item& item,
                                                   const std::vector<WindowInfo>& windows,
                                                   Desktop& desktop, ProbeCache& cache,

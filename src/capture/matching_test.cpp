@@ -159,9 +159,28 @@ TEST_F(MatchingTest, FileFindsTheProgramShowingTheFile) {
   EXPECT_EQ(existing(item(Item::File{"C:\\docs\\report.docx", {}})), std::nullopt);
 }
 
+TEST_F(MatchingTest, FileShownByAnElevatedProgram) {
+  // An elevated program's image path cannot be read: its window still shows the document.
+  desktop.window_list = {window(1, "C:\\mail.exe", "Inbox"), window(2, "", "Admin console"),
+                         window(3, "", "report.txt - Notepad"),
+                         window(4, "", "report.txt (copy) - Notepad")};
+  EXPECT_EQ(existing(item(Item::File{"C:\\docs\\report.txt", {}})), 3u);
+  EXPECT_EQ(existing(item(Item::File{"C:\\docs\\report.txt", "copy"})), 4u);
+  claimed.claim(3, ItemKind::File);
+  EXPECT_EQ(existing(item(Item::File{"C:\\docs\\report.txt", {}})), 4u);
+  claimed.claim(4, ItemKind::File);
+  // Never a window of unknown program that does not name the file.
+  EXPECT_EQ(existing(item(Item::File{"C:\\docs\\report.txt", {}})), std::nullopt);
+  // An app item without a path still matches nothing, elevated windows included.
+  EXPECT_EQ(existing(item(Item::App{"", "", {}})), std::nullopt);
+}
+
 TEST_F(MatchingTest, FolderItemsShareOrSplitExplorerWindows) {
   Item folder = item(Item::Folder{"C:\\Users\\me"});
-  desktop.explorer_list = {{"C:\\Other", 5}, {"c:\\users\\ME", 7}};
+  for (WindowHandle h : {5, 7, 8})
+    desktop.window_list.push_back(window(h, "C:\\Windows\\explorer.exe", "me", 0, "CabinetWClass"));
+  // Frame 77 is on another virtual desktop: cloaked, so not listed, and never taken.
+  desktop.explorer_list = {{"C:\\Users\\me", 77}, {"C:\\Other", 5}, {"c:\\users\\ME", 7}};
   EXPECT_EQ(existing(folder), 7u);
   claimed.claim(7, ItemKind::Folder);
   EXPECT_EQ(existing(folder), 7u) << "one window serves both items";
@@ -173,6 +192,7 @@ TEST_F(MatchingTest, FolderItemsShareOrSplitExplorerWindows) {
 }
 
 TEST_F(MatchingTest, DriveRootFolder) {
+  desktop.window_list = {window(4, "C:\\Windows\\explorer.exe", "D:", 0, "CabinetWClass")};
   desktop.explorer_list = {{"D:\\", 4}};
   EXPECT_EQ(existing(item(Item::Folder{"d:\\"})), 4u);
   EXPECT_EQ(existing(item(Item::Folder{"D:"})), std::nullopt);

@@ -14,6 +14,28 @@ std::string probe_error_text(const ProbeError& e) {
   return e.text;
 }
 
+std::string program_path(const LaunchSpec& spec, const SystemFolders& folders) {
+  const auto joined = [&](const std::string& folder, std::string_view middle) {
+    if (folder.empty()) return std::string();
+    std::string path = folder;
+    if (path.back() != '\\') path += '\\';
+    path += middle;
+    path += spec.file;
+    return path;
+  };
+  switch (spec.folder) {
+    case ProgramFolder::Named:
+      return spec.file;
+    case ProgramFolder::Windows:
+      return joined(folders.windows, "");
+    case ProgramFolder::System:
+      return joined(folders.system, "");
+    case ProgramFolder::WindowsPowerShell:
+      return joined(folders.system, "WindowsPowerShell\\v1.0\\");
+  }
+  return spec.file;
+}
+
 std::vector<WindowInfo> list_windows(Desktop& desktop, ProbeCache& cache) {
   cache.processes.reset();
   cache.explorer_windows.reset();

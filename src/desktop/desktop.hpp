@@ -90,14 +90,38 @@ enum class ProcessElevation : std::uint8_t {
   NotOpened,          // OpenProcess with query rights failed
 };
 
+// Where the program of a start request lies. `Named`: `file` goes to the shell as it stands
+// (a full path, a document, a URL, or a program the shell finds by its name, as wt.exe and
+// pwsh.exe). The others are programs of Windows itself, started by their full path in that
+// system folder: this program runs elevated, often from a folder the user can write, and a
+// program of the same name there, in the current folder or on the search path must never run.
+enum class ProgramFolder : std::uint8_t {
+  Named,
+  Windows,            // GetSystemWindowsDirectoryW: explorer.exe
+  System,             // GetSystemDirectoryW: cmd.exe, wsl.exe
+  WindowsPowerShell,  // System\WindowsPowerShell1.0: powershell.exe
+};
+
 // One start request: the program, document or URL for the shell, one argument string, and
-// an optional working directory (absent or empty: none is passed).
+// an optional working directory (absent or empty: none is passed). With a system folder,
+// `file` is the program's file name in it.
 struct LaunchSpec {
   std::string file;
   std::string params;
   std::optional<std::string> cwd;
+  ProgramFolder folder = ProgramFolder::Named;
   friend bool operator==(const LaunchSpec&, const LaunchSpec&) = default;
 };
+
+// The system folders as Windows reports them (the Windows folder and System32).
+struct SystemFolders {
+  std::string windows;
+  std::string system;
+};
+
+// The path that is handed to the shell for `spec`: `file` itself for a named program, else
+// the file name joined to its system folder. Empty when that folder is not known.
+std::string program_path(const LaunchSpec& spec, const SystemFolders& folders);
 
 // A rectangle as left, top, right, bottom in workspace coordinates (what rcNormalPosition of
 // a WINDOWPLACEMENT holds: shifted by the primary monitor's work-area offset).
@@ -159,10 +183,14 @@ class Desktop {
   virtual bool is_elevated() = 0;
   // The full path of the program registered for "http"; none when there is none.
   virtual std::optional<std::string> default_browser() = 0;
+  // The full path of the program that opens files of this extension (".txt"); none when
+  // there is none or it cannot be read.
+  virtual std::optional<std::string> associated_program(const std::string& extension) = 0;
 
   // --- actions -------------------------------------------------------------------------
   // Starts through the shell with the elevation rule of the launch layer (runas for admin,
-  // the desktop's own rights when this program is elevated and admin is false).
+  // the desktop's own rights when this program is elevated and admin is false), a program of
+  // a system folder by its full path (`program_path`).
   virtual Status start(const LaunchSpec& spec, bool admin) = 0;
   // Posts WM_CLOSE once; false when posting failed (callers ignore it).
   virtual bool close_window(WindowHandle window) = 0;

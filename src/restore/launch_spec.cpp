@@ -91,6 +91,21 @@ std::string_view shell_program(ShellKind shell) {
   return "cmd.exe";
 }
 
+// cmd.exe and Windows PowerShell come with Windows; pwsh.exe is installed apart and is
+// found by its name.
+ProgramFolder shell_folder(ShellKind shell) {
+  switch (shell) {
+    case ShellKind::Cmd:
+    case ShellKind::Wsl:
+      return ProgramFolder::System;
+    case ShellKind::PowerShell:
+      return ProgramFolder::WindowsPowerShell;
+    case ShellKind::Pwsh:
+      return ProgramFolder::Named;
+  }
+  return ProgramFolder::Named;
+}
+
 std::string terminal_tab_piece(const TerminalTab& tab) {
   if (tab.shell == ShellKind::Wsl) {
     const std::string piece =
@@ -137,6 +152,10 @@ std::string folder_arg(std::string_view path) {
   return std::string(rest);
 }
 
+bool is_folder_path(std::string_view path) {
+  return !path.starts_with('/') && path.find('"') == std::string_view::npos;
+}
+
 std::string shell_args(ShellKind shell, std::string_view command) {
   if (shell == ShellKind::Cmd) {
     if (command.empty()) return "/k";
@@ -179,18 +198,24 @@ std::optional<LaunchSpec> launch_spec(const Item& item) {
         } else if constexpr (std::is_same_v<K, Item::Url>) {
           return std::nullopt;
         } else if constexpr (std::is_same_v<K, Item::Folder>) {
-          return LaunchSpec{"explorer.exe", quote_arg(folder_arg(k.path)), std::nullopt};
+          // Always in double quotes: Explorer splits an unquoted argument at commas, so
+          // C:\Users\me\Smith,John would reach it as two. A path that is_folder_path
+          // refuses never gets here.
+          return LaunchSpec{"explorer.exe", fmt::format("\"{}\"", folder_arg(k.path)), std::nullopt,
+                            ProgramFolder::Windows};
         } else if constexpr (std::is_same_v<K, Item::Console>) {
           if (k.shell == ShellKind::Wsl) {
-            return LaunchSpec{"wsl.exe", wsl_args(k.cwd, k.command), std::nullopt};
+            return LaunchSpec{"wsl.exe", wsl_args(k.cwd, k.command), std::nullopt,
+                              ProgramFolder::System};
           }
           return LaunchSpec{std::string(shell_program(k.shell)), shell_args(k.shell, k.command),
-                            k.cwd.empty() ? std::nullopt : std::optional<std::string>(k.cwd)};
+                            k.cwd.empty() ? std::nullopt : std::optional<std::string>(k.cwd),
+                            shell_folder(k.shell)};
         } else if constexpr (std::is_same_v<K, Item::Terminal>) {
           return LaunchSpec{"wt.exe", terminal_params(k.tabs), std::nullopt};
         } else {
           return LaunchSpec{"explorer.exe", fmt::format("shell:AppsFolder\\{}", k.app_id),
-                            std::nullopt};
+                            std::nullopt, ProgramFolder::Windows};
         }
       },
       item.kind);

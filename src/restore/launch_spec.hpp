@@ -20,6 +20,12 @@ std::optional<LaunchSpec> launch_spec(const Item& item);
 // "\." (C:\ gives C:\.), a path of backslashes only gives "\.", an empty path stays empty.
 std::string folder_arg(std::string_view path);
 
+// Whether a folder item's path may reach Explorer's command line: not when it begins with
+// "/" (Explorer would read it as a switch, /select,... or /root,...) or holds a double quote
+// (it would end the quoted argument; no Windows path holds one). Such a path, which only a
+// hand-edited file can hold, starts nothing.
+bool is_folder_path(std::string_view path);
+
 // The arguments of cmd, powershell or pwsh started for a console item. cmd gets the command
 // unquoted inside /s /k "..."; PowerShell gets it base64-encoded as UTF-16LE, so no character
 // of it is ever parsed by a command line.

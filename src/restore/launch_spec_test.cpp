@@ -18,38 +18,55 @@ Item terminal(std::vector<TerminalTab> tabs) { return Item{Item::Terminal{std::m
 struct SpecCase {
   std::string_view name;
   Item item;
-  std::string file;
+  std::string program;  // the path handed to the shell, with the folders of kFolders
   std::string params;
   std::optional<std::string> cwd;
 };
 
+const SystemFolders kFolders{R"(C:\Windows)", R"(C:\Windows\System32)"};
+constexpr std::string_view kExplorer = R"(C:\Windows\explorer.exe)";
+
 const SpecCase kSpecCases[] = {
     {"AppArgsExactlyAsStored", app(R"(C:\Tools\x.exe)", R"(--a "b c" ;d)"), R"(C:\Tools\x.exe)",
      R"(--a "b c" ;d)", std::nullopt},
+    {"AppNamedByItsNameAlone", app("calc.exe", ""), "calc.exe", "", std::nullopt},
     {"FileOpensPath", Item{Item::File{R"(C:\docs\a b.txt)", std::nullopt}, {}},
      R"(C:\docs\a b.txt)", "", std::nullopt},
-    {"FolderDriveRootKeepsDot", Item{Item::Folder{R"(C:\)"}, {}}, "explorer.exe", R"(C:\.)",
-     std::nullopt},
-    {"FolderTrailingBackslashDropped", Item{Item::Folder{R"(D:\Photos\2024\)"}, {}}, "explorer.exe",
-     R"(D:\Photos\2024)", std::nullopt},
-    {"FolderWithSpaceQuoted", Item{Item::Folder{R"(C:\My Files)"}, {}}, "explorer.exe",
+    // Explorer's argument is always quoted: it splits an unquoted one at commas.
+    {"FolderDriveRootKeepsDot", Item{Item::Folder{R"(C:\)"}, {}}, std::string(kExplorer),
+     R"("C:\.")", std::nullopt},
+    {"FolderTrailingBackslashDropped", Item{Item::Folder{R"(D:\Photos\2024\)"}, {}},
+     std::string(kExplorer), R"("D:\Photos\2024")", std::nullopt},
+    {"FolderWithSpaceQuoted", Item{Item::Folder{R"(C:\My Files)"}, {}}, std::string(kExplorer),
      R"("C:\My Files")", std::nullopt},
-    {"FolderEmptyGivesTwoQuotes", Item{Item::Folder{""}, {}}, "explorer.exe", R"("")",
+    {"FolderWithCommaQuoted", Item{Item::Folder{R"(C:\Users\me\Smith,John)"}, {}},
+     std::string(kExplorer), R"("C:\Users\me\Smith,John")", std::nullopt},
+    {"FolderBareDrive", Item{Item::Folder{"C:"}, {}}, std::string(kExplorer), R"("C:")",
+     std::nullopt},
+    {"FolderShare", Item{Item::Folder{R"(\\server\share\)"}, {}}, std::string(kExplorer),
+     R"("\\server\share")", std::nullopt},
+    {"FolderOnlyBackslashes", Item{Item::Folder{R"(\\)"}, {}}, std::string(kExplorer), R"("\.")",
+     std::nullopt},
+    {"FolderEmptyGivesTwoQuotes", Item{Item::Folder{""}, {}}, std::string(kExplorer), R"("")",
      std::nullopt},
     {"StoreIdNeverQuoted", Item{Item::Store{"Maker.App_8wek!App Main", "App", std::nullopt}, {}},
-     "explorer.exe", R"(shell:AppsFolder\Maker.App_8wek!App Main)", std::nullopt},
+     std::string(kExplorer), R"(shell:AppsFolder\Maker.App_8wek!App Main)", std::nullopt},
     {"CmdConsoleCommandUnquotedSemicolonKept", console(ShellKind::Cmd, R"(C:\src)", "echo a;b"),
-     "cmd.exe", R"(/s /k "echo a;b")", R"(C:\src)"},
-    {"CmdConsoleEmptyCommand", console(ShellKind::Cmd, "", ""), "cmd.exe", "/k", std::nullopt},
+     R"(C:\Windows\System32\cmd.exe)", R"(/s /k "echo a;b")", R"(C:\src)"},
+    {"CmdConsoleEmptyCommand", console(ShellKind::Cmd, "", ""), R"(C:\Windows\System32\cmd.exe)",
+     "/k", std::nullopt},
+    // pwsh is installed apart from Windows: found by its name.
     {"PwshConsoleEmptyCommand", console(ShellKind::Pwsh, R"(C:\w)", ""), "pwsh.exe", "-NoExit",
      R"(C:\w)"},
     {"PowerShellQuotedScriptGetsAmpersand",
-     console(ShellKind::PowerShell, "", R"(   "C:\My Scripts\run.ps1" -Fast)"), "powershell.exe",
+     console(ShellKind::PowerShell, "", R"(   "C:\My Scripts\run.ps1" -Fast)"),
+     R"(C:\Windows\System32\WindowsPowerShell\v1.0\powershell.exe)",
      "-NoExit -EncodedCommand "
      "JgAgACIAQwA6AFwATQB5ACAAUwBjAHIAaQBwAHQAcwBcAHIAdQBuAC4AcABzADEAIgAgAC0ARgBhAHMAdAA=",
      std::nullopt},
     {"PowerShellPlainCommandKeepsLeadingSpaces", console(ShellKind::PowerShell, "", "  Get-Date"),
-     "powershell.exe", "-NoExit -EncodedCommand IAAgAEcAZQB0AC0ARABhAHQAZQA=", std::nullopt},
+     R"(C:\Windows\System32\WindowsPowerShell\v1.0\powershell.exe)",
+     "-NoExit -EncodedCommand IAAgAEcAZQB0AC0ARABhAHQAZQA=", std::nullopt},
     {"PowerShellNonAsciiAsUtf16WithSurrogates",
      console(ShellKind::Pwsh, "", "Write-Host \"\xC3\xA9\xF0\x9F\x98\x80\""), "pwsh.exe",
      "-NoExit -EncodedCommand VwByAGkAdABlAC0ASABvAHMAdAAgACIA6QA92ADeIgA=", std::nullopt},
@@ -79,7 +96,7 @@ TEST_P(LaunchSpecOf, GivesGoldenCommandLine) {
   const SpecCase& c = GetParam();
   const std::optional<LaunchSpec> spec = launch_spec(c.item);
   ASSERT_TRUE(spec.has_value());
-  EXPECT_EQ(spec->file, c.file);
+  EXPECT_EQ(program_path(*spec, kFolders), c.program);
   EXPECT_EQ(spec->params, c.params);
   EXPECT_EQ(spec->cwd, c.cwd);
 }
@@ -94,7 +111,7 @@ TEST(LaunchSpecOf, UrlItemHasNone) {
 TEST(LaunchSpecOf, WslConsoleUsesWslArgsWithoutDirectory) {
   const auto spec = launch_spec(console(ShellKind::Wsl, "/home/me", "ls -l"));
   ASSERT_TRUE(spec.has_value());
-  EXPECT_EQ(spec->file, "wsl.exe");
+  EXPECT_EQ(program_path(*spec, kFolders), R"(C:\Windows\System32\wsl.exe)");
   EXPECT_EQ(spec->params, wsl_args("/home/me", "ls -l"));
   EXPECT_FALSE(spec->cwd.has_value());
 }
@@ -126,6 +143,57 @@ TEST(FolderArg, Table) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(folder_arg(c.in), c.out);
+  }
+}
+
+TEST(ProgramPath, SystemProgramsLieInTheirFolder) {
+  struct Case {
+    std::string_view name;
+    LaunchSpec spec;
+    SystemFolders folders;
+    std::string_view path;
+  };
+  const Case cases[] = {
+      {"NamedAsGiven", {"wt.exe", "", std::nullopt}, kFolders, "wt.exe"},
+      {"WindowsFolder",
+       {"explorer.exe", "", std::nullopt, ProgramFolder::Windows},
+       kFolders,
+       R"(C:\Windows\explorer.exe)"},
+      {"FolderAtARoot",
+       {"cmd.exe", "", std::nullopt, ProgramFolder::System},
+       {R"(D:\)", R"(D:\)"},
+       R"(D:\cmd.exe)"},
+      {"PowerShellBelowSystem",
+       {"powershell.exe", "", std::nullopt, ProgramFolder::WindowsPowerShell},
+       kFolders,
+       R"(C:\Windows\System32\WindowsPowerShell\v1.0\powershell.exe)"},
+      // Never the bare name, which the shell would look for in the current folder first.
+      {"UnknownFolderGivesNothing", {"wsl.exe", "", std::nullopt, ProgramFolder::System}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(program_path(c.spec, c.folders), c.path);
+  }
+}
+
+TEST(IsFolderPath, NothingThatExplorerReadsAsASwitch) {
+  struct Case {
+    std::string_view name, path;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"Plain", R"(C:\Users\me)", true},
+      {"Comma", R"(C:\Users\me\Smith,John)", true},
+      {"Share", R"(\\server\share)", true},
+      {"Empty", "", true},
+      {"ForwardSlashesInside", "C:/x/y", true},
+      {"SelectSwitch", R"(/select,C:\x\tool.exe)", false},
+      {"RootSwitch", "/root,C:\\", false},
+      {"QuoteEndsTheArgument", R"(C:\x" /select,"C:\y)", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(is_folder_path(c.path), c.ok);
   }
 }
 

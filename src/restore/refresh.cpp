@@ -25,12 +25,14 @@ Workspace update_workspace_from_screen(Desktop& desktop, const Workspace& worksp
   }
 
   // The stacking index of a matched window is its rank among the matched windows, top first.
-  std::unordered_map<WindowHandle, const WindowInfo*> matched;
-  std::unordered_map<WindowHandle, std::uint32_t> z;
+  struct Matched {
+    const WindowInfo* window;
+    std::uint32_t z;
+  };
+  std::unordered_map<WindowHandle, Matched> matched;
   for (const WindowInfo& w : windows) {
-    if (claimed.all.contains(w.hwnd) && !z.contains(w.hwnd)) {
-      z.emplace(w.hwnd, static_cast<std::uint32_t>(z.size()));
-      matched.emplace(w.hwnd, &w);
+    if (claimed.all.contains(w.hwnd)) {
+      matched.try_emplace(w.hwnd, Matched{&w, static_cast<std::uint32_t>(matched.size())});
     }
   }
   const bool foreground_rule = foreground != kNoWindow && claimed.all.contains(foreground);
@@ -39,8 +41,11 @@ Workspace update_workspace_from_screen(Desktop& desktop, const Workspace& worksp
   const Monitor* fallback = fallback_monitor(monitors);
   for (std::size_t i = 0; i < result.items.size(); ++i) {
     Placement& p = result.items[i].placement;
-    if (found[i] && fallback != nullptr) {
-      const WindowInfo& w = *matched.at(*found[i]);
+    // Matching only hands out listed windows; a window it found that the listing does not
+    // hold would have no place to read, and its item keeps the one it has.
+    const auto on_screen = found[i] ? matched.find(*found[i]) : matched.end();
+    if (on_screen != matched.end() && fallback != nullptr) {
+      const WindowInfo& w = *on_screen->second.window;
       auto on = std::find_if(monitors.begin(), monitors.end(),
                              [&](const Monitor& m) { return m.id == w.monitor; });
       const Monitor& m = on != monitors.end() ? *on : *fallback;
@@ -51,7 +56,7 @@ Workspace update_workspace_from_screen(Desktop& desktop, const Workspace& worksp
       };
       p.rect = {rel(std::int64_t{w.rect.x} - m.bounds.x), rel(std::int64_t{w.rect.y} - m.bounds.y),
                 w.rect.width, w.rect.height};
-      p.z = z.at(*found[i]);
+      p.z = on_screen->second.z;
       p.topmost = w.topmost;
       p.state = w.state;
     }

@@ -81,6 +81,25 @@ TEST_F(Refresh, MatchedItemsTakeTheWindowsPlaceAndRank) {
   EXPECT_EQ(got.name, "Work");
 }
 
+TEST_F(Refresh, ExplorerFrameOutsideTheListingKeepsTheFolderItem) {
+  // Explorer names frame 77, which the listing left out (cloaked on another virtual desktop,
+  // or opened between the two listings).
+  desktop.add_window(window(1, R"(C:\a.exe)", {100, 40, 800, 600}));
+  desktop.explorer_list = {{R"(C:\src)", 77}};
+  Workspace ws;
+  Item folder{Item::Folder{R"(C:\src)"}, {}};
+  folder.placement.monitor = "B";
+  folder.placement.rect = {5, 6, 7, 8};
+  folder.placement.z = 3;
+  ws.items = {folder, app(R"(C:\a.exe)")};
+
+  const Workspace got = update_workspace_from_screen(desktop, ws);
+
+  EXPECT_EQ(got.items[0].placement, folder.placement);
+  EXPECT_EQ(got.items[1].placement.rect, (Rect{100, 40, 800, 600}));
+  EXPECT_EQ(got.items[1].placement.z, 0u);
+}
+
 TEST_F(Refresh, WindowOnUnknownMonitorGoesToPrimary) {
   desktop.add_window(window(1, R"(C:\a.exe)", {50, 60, 10, 10}, "unknown"));
   Workspace ws;

@@ -30,6 +30,14 @@ constexpr std::array<std::string_view, 9> kNeverClose = {
     "WindowsTerminal.exe", "explorer.exe", "conhost.exe", "OpenConsole.exe",         "cmd.exe",
     "powershell.exe",      "pwsh.exe",     "wsl.exe",     "ApplicationFrameHost.exe"};
 
+// The extension of a file name as Windows reads it: from its last "." on (".txt", also the
+// whole of ".profile"); empty without a "." or when the name ends with it.
+std::string_view file_extension(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot + 1 == name.size()) return {};
+  return name.substr(dot);
+}
+
 bool never_close(std::string_view exe) {
   const std::string_view name = file_name(exe);
   return std::any_of(kNeverClose.begin(), kNeverClose.end(),
@@ -96,6 +104,15 @@ class Restore {
     w.window = h;
   }
 
+  // The program that opens files of this name's extension, asked once per extension and
+  // launch; none without an extension or an association.
+  const std::optional<std::string>& file_program(std::string_view name) {
+    const std::string extension = ascii_lower(file_extension(name));
+    auto [it, added] = file_programs_.try_emplace(extension);
+    if (added && !extension.empty()) it->second = desktop_.associated_program(extension);
+    return it->second;
+  }
+
   std::vector<WindowHandle> windows_to_close(const Item& item,
                                              const std::vector<const WindowInfo*>& closable,
                                              const std::vector<ExplorerWindow>& explorer,
@@ -107,16 +124,25 @@ class Restore {
         if (equals_ascii_ci(w->exe, app->exe)) out.push_back(w->hwnd);
       }
     } else if (const auto* file = std::get_if<Item::File>(&item.kind)) {
+      // Only the windows of the program that opens the file: a mail titled "Re: notes.txt" or
+      // a browser tab holds the name too, and closing it could lose its user's work. Without
+      // a known program nothing is closed; a second window of the document is the lesser harm.
       const std::string_view name = file_name(file->path);
+      const std::optional<std::string>& program = file_program(name);
+      if (!program || program->empty()) return out;
       for (const WindowInfo* w : closable) {
-        if (!contains(w->title, name)) continue;
+        if (!equals_ascii_ci(w->exe, *program) || !contains(w->title, name)) continue;
         if (file->title_match && !contains(w->title, *file->title_match)) continue;
         out.push_back(w->hwnd);
       }
     } else if (const auto* folder = std::get_if<Item::Folder>(&item.kind)) {
-      // A frame that shows several tabs is never closed for one of them.
+      // Only frames the user can see (listed); a frame that shows several tabs is never closed
+      // for one of them.
       for (const ExplorerWindow& e : explorer) {
-        if (equals_ascii_ci(e.path, folder->path) && tabs.at(e.hwnd) == 1) out.push_back(e.hwnd);
+        const auto count = tabs.find(e.hwnd);
+        if (count != tabs.end() && count->second == 1 && equals_ascii_ci(e.path, folder->path)) {
+          out.push_back(e.hwnd);
+        }
       }
     }
     return out;
@@ -126,14 +152,20 @@ class Restore {
     const std::optional<std::string> browser = desktop_.default_browser();
     const std::vector<WindowInfo> windows = list_windows(desktop_, cache_);
     std::vector<const WindowInfo*> closable;
+    HandleSet listed;
     for (const WindowInfo& w : windows) {
+      listed.insert(w.hwnd);
       if (browser && equals_ascii_ci(w.exe, *browser)) continue;
       if (never_close(w.exe)) continue;
       closable.push_back(&w);
     }
+    // The tabs of each listed frame. An entry whose frame is not listed (on another virtual
+    // desktop, cloaked, or opened since the listing) is not counted and never closed.
     const std::vector<ExplorerWindow> explorer = list_explorer_windows(desktop_, cache_);
     std::unordered_map<WindowHandle, int> tabs;
-    for (const ExplorerWindow& e : explorer) ++tabs[e.hwnd];
+    for (const ExplorerWindow& e : explorer) {
+      if (listed.contains(e.hwnd)) ++tabs[e.hwnd];
+    }
 
     struct Entry {
       std::size_t item;
@@ -144,27 +176,38 @@ class Restore {
       auto handles = windows_to_close(*items_[i].item, closable, explorer, tabs);
       if (!handles.empty()) entries.push_back({i, std::move(handles)});
     }
+    // A window whose close request could not be posted (an elevated window, for an unelevated
+    // run) is not waited for: it stays open, and its items say so without the close timeout.
     HandleSet closing;
+    HandleSet not_asked;
+    HandleSet asked;
     for (const Entry& e : entries) {
       for (WindowHandle h : e.windows) {
-        if (closing.insert(h).second) desktop_.close_window(h);  // a failed post is ignored
+        if (!asked.insert(h).second) continue;
+        if (desktop_.close_window(h)) {
+          closing.insert(h);
+        } else {
+          not_asked.insert(h);
+        }
       }
     }
-    if (closing.empty()) return;
-    // At least one look, however short the time-out.
-    std::uint64_t elapsed = 0;
-    do {
-      desktop_.sleep_ms(poll_ms_);
-      HandleSet listed;
-      for (const WindowInfo& w : list_windows(desktop_, cache_)) listed.insert(w.hwnd);
-      std::erase_if(closing, [&](WindowHandle h) { return !listed.contains(h); });
-      elapsed += poll_ms_;
-    } while (!closing.empty() && elapsed < options_.close_timeout_ms);
-    if (closing.empty()) return;
+    if (!closing.empty()) {
+      // At least one look, however short the time-out.
+      std::uint64_t elapsed = 0;
+      do {
+        desktop_.sleep_ms(poll_ms_);
+        HandleSet now;
+        for (const WindowInfo& w : list_windows(desktop_, cache_)) now.insert(w.hwnd);
+        std::erase_if(closing, [&](WindowHandle h) { return !now.contains(h); });
+        elapsed += poll_ms_;
+      } while (!closing.empty() && elapsed < options_.close_timeout_ms);
+    }
+    if (closing.empty() && not_asked.empty()) return;
     std::vector<bool> stays(items_.size(), false);
     for (const Entry& e : entries) {
-      const bool open = std::any_of(e.windows.begin(), e.windows.end(),
-                                    [&](WindowHandle h) { return closing.contains(h); });
+      const bool open = std::any_of(e.windows.begin(), e.windows.end(), [&](WindowHandle h) {
+        return closing.contains(h) || not_asked.contains(h);
+      });
       if (open && !stays[e.item]) {
         stays[e.item] = true;
         summary_.skipped.push_back(
@@ -220,6 +263,14 @@ class Restore {
     return address;
   }
 
+  // False, with a failed line, for a folder item whose path would reach Explorer as a switch.
+  bool startable_folder(const WorkingItem& w) {
+    const auto* folder = std::get_if<Item::Folder>(&w.item->kind);
+    if (folder == nullptr || is_folder_path(folder->path)) return true;
+    summary_.failed.push_back(fmt::format("{}: not a folder path", name(w)));
+    return false;
+  }
+
   void one_by_one() {
     bool browser_looked_up = false;
     std::optional<std::string> browser;
@@ -231,6 +282,7 @@ class Restore {
       }
       std::vector<LaunchSpec> specs;
       bool admin = w.item->placement.admin;
+      if (!startable_folder(w)) continue;
       if (w.item->type() == ItemKind::Url) {
         admin = false;
         const auto address = checked_url(w);
@@ -292,7 +344,7 @@ class Restore {
           batch.push_back(i);
           urls.push_back(std::move(*address));
         }
-      } else {
+      } else if (startable_folder(w)) {
         Status s = desktop_.start(*launch_spec(*w.item), w.item->placement.admin);
         if (s) {
           w.launched = true;
@@ -409,6 +461,7 @@ class Restore {
   std::vector<WindowInfo> snapshot_;
   HandleSet pre_existing_;
   ClaimedWindows claimed_;
+  std::unordered_map<std::string, std::optional<std::string>> file_programs_;
   const PlacementContext* context_ = nullptr;
 };
 

@@ -16,6 +16,7 @@ using testing::FakeDesktop;
 
 constexpr std::string_view kChrome = R"(C:\Program Files\Google\Chrome\Application\chrome.exe)";
 constexpr std::string_view kNotepad = R"(C:\Windows\notepad.exe)";
+constexpr std::string_view kExplorer = R"(C:\Windows\explorer.exe)";
 
 Monitor monitor(std::string id, std::string name, Rect bounds, Rect work, double scale,
                 bool primary) {
@@ -49,6 +50,13 @@ Item app(std::string_view exe, Placement p = at()) {
   return Item{Item::App{std::string(exe), "", std::nullopt}, std::move(p)};
 }
 Item url(std::string u, Placement p = at()) { return Item{Item::Url{std::move(u)}, std::move(p)}; }
+Item file(std::string path, std::optional<std::string> title_match = std::nullopt,
+          Placement p = at()) {
+  return Item{Item::File{std::move(path), std::move(title_match)}, std::move(p)};
+}
+Item folder(std::string path, Placement p = at()) {
+  return Item{Item::Folder{std::move(path)}, std::move(p)};
+}
 
 // A start of `file` whose window appears `after_ms` later.
 FakeDesktop::StartScript starts_window(std::string_view file, WindowInfo w,
@@ -187,7 +195,8 @@ const Scenario kScenarios[] = {
      },
      {2, 0, {}, {"A!B timed out"}, {}},
      // One look at the desktop even with no time to wait, then placement.
-     {R"(0 start explorer.exe | shell:AppsFolder\A!B | - admin=0)", placed(250, 1), placed(250, 1),
+     {R"(0 start C:\Windows\explorer.exe | shell:AppsFolder\A!B | - admin=0)", placed(250, 1),
+      placed(250, 1),
       // Equal z: the later item goes in first, so it ends on top.
       placed(250, 2), placed(250, 2), "250 stack 2 after=notopmost", "250 stack 2 after=top",
       "250 stack 1 after=2"}},
@@ -247,7 +256,156 @@ const Scenario kScenarios[] = {
        s.workspace.items = {Item{Item::Folder{""}, at()}};
      },
      {0, 0, {}, {" timed out"}, {}},
-     {R"(0 start explorer.exe | "" | - admin=0)"}},
+     {R"(0 start C:\Windows\explorer.exe | "" | - admin=0)"}},
+    {"MendCleanLaunchFileClosesOnlyWindowsOfItsProgram",
+     [](Scene& s) {
+       s.options.launch.clean_launch = true;
+       s.desktop.file_programs = {{".txt", R"(C:\WINDOWS\NOTEPAD.EXE)"}};
+       s.desktop.add_window(window(1, kNotepad, "notes.txt - Notepad"));
+       s.desktop.add_window(window(2, R"(C:\Mail\mail.exe)", "Re: notes.txt - Inbox"));
+       s.desktop.add_window(window(3, R"(C:\Web\web.exe)", "notes.txt - Drive"));
+       s.desktop.add_window(window(4, kNotepad, "todo.txt - Notepad"));
+       s.desktop.ignores_close.insert(1);
+       s.workspace.items = {file(R"(C:\docs\notes.txt)")};
+     },
+     {0, 0, {"notes.txt: still open after asking it to close"}, {}, {}},
+     {"0 close 1"}},
+    {"MendCleanLaunchFileWithoutKnownProgramClosesNothing",
+     [](Scene& s) {
+       s.options.launch.clean_launch = true;
+       s.desktop.add_window(window(1, kNotepad, "notes.txt - Notepad"));
+       s.workspace.items = {file(R"(C:\docs\notes.txt)")};
+     },
+     // Nothing is closed; the open window is taken over instead.
+     {1, 0, {}, {}, {}},
+     {placed(0, 1), placed(0, 1), "0 stack 1 after=notopmost", "0 stack 1 after=top"}},
+    {"CleanLaunchFileWithTitleMatchClosesWindowsHoldingBoth",
+     [](Scene& s) {
+       s.options.launch.clean_launch = true;
+       s.desktop.file_programs = {{".txt", std::string(kNotepad)}};
+       s.desktop.add_window(window(1, kNotepad, "notes.txt - Notepad"));
+       s.desktop.add_window(window(2, kNotepad, "Draft - Notepad"));
+       s.desktop.add_window(window(3, kNotepad, "notes.txt (Draft) - Notepad"));
+       s.desktop.ignores_close.insert(3);
+       s.workspace.items = {file(R"(C:\docs\notes.txt)", "Draft")};
+     },
+     {0, 0, {"notes.txt: still open after asking it to close"}, {}, {}},
+     {"0 close 3"}},
+    {"MendElevatedDocumentWindowIsTakenOverNotOpenedAgain",
+     [](Scene& s) {
+       s.options.launch.clean_launch = true;
+       s.desktop.file_programs = {{".txt", std::string(kNotepad)}};
+       // An elevated notepad: its image path is unreadable, its placement is refused.
+       s.desktop.add_window(window(1, "", "report.txt - Notepad"));
+       s.desktop.placement_errors = {{1, "elevated window"}};
+       s.workspace.items = {file(R"(C:\docs\report.txt)")};
+     },
+     // Neither closed (the clean launch never closes a window of unknown program) nor started.
+     {0, 0, {"report.txt: elevated window skipped"}, {}, {}},
+     {placed(0, 1), "0 stack 1 after=notopmost", "0 stack 1 after=top"}},
+    {"MendCleanLaunchDoesNotWaitForARefusedCloseRequest",
+     [](Scene& s) {
+       s.options.launch.clean_launch = true;
+       s.desktop.add_window(window(1, R"(C:\a.exe)"));
+       s.desktop.add_window(window(2, R"(C:\b.exe)"));
+       s.desktop.close_post_fails.insert(1);
+       s.workspace.items = {app(R"(C:\a.exe)"), app(R"(C:\b.exe)")};
+       s.desktop.script_start(starts_window(R"(C:\b.exe)", window(3, R"(C:\b.exe)"), 0));
+     },
+     // b's window closed at the first look; a's was never asked and is not waited for.
+     {1, 1, {"a.exe: still open after asking it to close"}, {}, {}},
+     {"0 close 1", "0 close 2", R"(250 start C:\b.exe |  | - admin=0)", placed(500, 3),
+      placed(500, 3), "500 stack 3 after=notopmost", "500 stack 3 after=top"}},
+    {"MendCleanLaunchEveryCloseRefusedStartsAtOnce",
+     [](Scene& s) {
+       s.options.launch.clean_launch = true;
+       s.desktop.add_window(window(1, R"(C:\a.exe)"));
+       s.desktop.close_post_fails.insert(1);
+       s.options.launch_timeout_ms = 0;
+       s.workspace.items = {app(R"(C:\a.exe)"), app(R"(C:\c.exe)")};
+     },
+     // The start comes at once, not after the close timeout.
+     {0, 0, {"a.exe: still open after asking it to close"}, {"c.exe timed out"}, {}},
+     {"0 close 1", R"(0 start C:\c.exe |  | - admin=0)"}},
+    {"MendUnlistedExplorerFrameIsNeitherClosedNorTakenOver",
+     [](Scene& s) {
+       s.options.launch.clean_launch = true;
+       // Frame 77 is on another virtual desktop: Explorer names it, the listing leaves it out.
+       s.desktop.explorer_list = {{R"(C:\src)", 77}};
+       s.workspace.items = {folder(R"(C:\src)")};
+       FakeDesktop::StartScript opens = starts_window(kExplorer, window(8, kExplorer, "src"), 100);
+       opens.explorer = {{R"(C:\src)", 8}};
+       s.desktop.script_start(opens);
+     },
+     {1, 1, {}, {}, {}},
+     {R"(0 start C:\Windows\explorer.exe | "C:\src" | - admin=0)", placed(250, 8), placed(250, 8),
+      "250 stack 8 after=notopmost", "250 stack 8 after=top"}},
+    {"MendFolderPathThatExplorerReadsAsASwitchStartsNothing",
+     [](Scene& s) {
+       s.options.launch_timeout_ms = 0;
+       s.workspace.items = {folder(R"(/select,C:\x\tool.exe)"),
+                            folder(R"(C:\Users\me\Smith,John)")};
+     },
+     {0,
+      0,
+      {},
+      {R"(/select,C:\x\tool.exe: not a folder path)", R"(C:\Users\me\Smith,John timed out)"},
+      {}},
+     {R"(0 start C:\Windows\explorer.exe | "C:\Users\me\Smith,John" | - admin=0)"}},
+    {"MendOneByOneFolderSwitchStartsNothing",
+     [](Scene& s) {
+       s.options.launch.order = LaunchOrder::OneByOne;
+       s.workspace.items = {folder(R"(/root,C:\)")};
+     },
+     {0, 0, {}, {R"(/root,C:\: not a folder path)"}, {}},
+     {}},
+    {"CleanLaunchDisabledItemKeepsItsProgramsWindows",
+     [](Scene& s) {
+       s.options.launch.clean_launch = true;
+       s.desktop.add_window(window(1, R"(C:\a.exe)"));
+       s.desktop.add_window(window(2, R"(C:\b.exe)"));
+       Item a = app(R"(C:\a.exe)");
+       a.placement.disabled = true;
+       s.workspace.items = {a, app(R"(C:\b.exe)")};
+       s.desktop.script_start(starts_window(R"(C:\b.exe)", window(3, R"(C:\b.exe)"), 0));
+     },
+     {1, 1, {}, {}, {}},
+     {"0 close 2", R"(250 start C:\b.exe |  | - admin=0)", placed(500, 3), placed(500, 3),
+      "500 stack 3 after=notopmost", "500 stack 3 after=top"}},
+    {"CleanLaunchTwoItemsOfAWindowThatStaysBothReport",
+     [](Scene& s) {
+       s.options.launch.clean_launch = true;
+       s.options.close_timeout_ms = 500;
+       s.desktop.file_programs = {{".txt", std::string(kNotepad)}};
+       s.desktop.add_window(window(1, kNotepad, "notes.txt - Notepad"));
+       s.desktop.ignores_close.insert(1);
+       s.workspace.items = {app(kNotepad), file(R"(C:\docs\notes.txt)")};
+     },
+     // One close request for the shared window; each item gets its own line.
+     {0,
+      0,
+      {"notepad.exe: still open after asking it to close",
+       "notes.txt: still open after asking it to close"},
+      {},
+      {}},
+     {"0 close 1"}},
+    {"CleanLaunchConsoleAndTerminalCloseNothing",
+     [](Scene& s) {
+       s.options.launch.clean_launch = true;
+       s.options.launch_timeout_ms = 0;
+       WindowInfo console = window(1, R"(C:\Windows\System32\conhost.exe)", "cmd");
+       console.class_name = "ConsoleWindowClass";
+       console.pid = 10;
+       s.desktop.add_window(console);
+       s.desktop.add_window(window(2, R"(C:\WT\WindowsTerminal.exe)", "Terminal"));
+       s.desktop.process_list = {ProcessEntry{R"(C:\Windows\System32\cmd.exe)", 1, 10, 1}};
+       s.desktop.cwds = {{10, std::string(R"(C:\src)")}};
+       s.workspace.items = {Item{Item::Console{ShellKind::Cmd, R"(C:\src)", ""}, at()},
+                            Item{Item::Terminal{}, at()}};
+     },
+     {1, 0, {}, {"Terminal (0 tabs) timed out"}, {}},
+     {"0 start wt.exe | -w new | - admin=0", placed(250, 1), placed(250, 1),
+      "250 stack 1 after=notopmost", "250 stack 1 after=top"}},
     {"MendNoMonitorsClosesAndStartsNothing",
      [](Scene& s) {
        s.options.launch.clean_launch = true;
@@ -451,6 +609,22 @@ TEST_P(RestoreScenario, GivesSummaryAndActions) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RestoreScenario, ::testing::ValuesIn(kScenarios),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CleanLaunch, AsksForTheProgramOfAnExtensionOncePerLaunch) {
+  FakeDesktop desktop;
+  desktop.monitor_list = {kMain};
+  Workspace workspace;
+  workspace.monitors = {kMain};
+  workspace.items = {file(R"(C:\a\one.txt)"), file(R"(C:\a\TWO.TXT)"), file(R"(C:\a\Makefile)"),
+                     file(R"(C:\a\notes.md)"), file(R"(C:\a\three.txt)")};
+  RestoreOptions options;
+  options.launch.clean_launch = true;
+  options.launch_timeout_ms = 0;
+  ProbeCache cache;
+  (void)restore_workspace(desktop, workspace, cache, options);
+  // A name without an extension has no program and is not asked about.
+  EXPECT_EQ(desktop.association_queries, (std::vector<std::string>{".txt", ".md"}));
+}
 
 }  // namespace
 }  // namespace corvella

@@ -25,8 +25,9 @@ void PrintTo(const ProbeError& e, std::ostream* os) {
   *os << fmt::format("{{ProbeError {} \"{}\"}}", static_cast<int>(e.kind), e.text);
 }
 void PrintTo(const LaunchSpec& s, std::ostream* os) {
-  *os << fmt::format("{{file \"{}\" params \"{}\" cwd {}}}", s.file, s.params,
-                     s.cwd ? "\"" + *s.cwd + "\"" : std::string("none"));
+  *os << fmt::format("{{file \"{}\" params \"{}\" cwd {} folder {}}}", s.file, s.params,
+                     s.cwd ? "\"" + *s.cwd + "\"" : std::string("none"),
+                     static_cast<int>(s.folder));
 }
 
 }  // namespace corvella
@@ -145,12 +146,19 @@ std::optional<std::string> FakeDesktop::store_app_name(const std::string& app_id
   return it->second;
 }
 
+std::optional<std::string> FakeDesktop::associated_program(const std::string& extension) {
+  association_queries.push_back(extension);
+  auto it = file_programs.find(extension);
+  if (it == file_programs.end()) return std::nullopt;
+  return it->second;
+}
+
 Status FakeDesktop::start(const LaunchSpec& spec, bool admin) {
-  record(fmt::format("start {} | {} | {} admin={}", spec.file, spec.params,
+  const std::string program = program_path(spec, system_folders);
+  record(fmt::format("start {} | {} | {} admin={}", program, spec.params,
                      spec.cwd ? *spec.cwd : "-", admin ? 1 : 0));
-  auto it = std::find_if(start_scripts_.begin(), start_scripts_.end(), [&](const StartScript& s) {
-    return s.file.empty() || s.file == spec.file;
-  });
+  auto it = std::find_if(start_scripts_.begin(), start_scripts_.end(),
+                         [&](const StartScript& s) { return s.file.empty() || s.file == program; });
   if (it == start_scripts_.end()) return {};
   StartScript script = std::move(*it);
   start_scripts_.erase(it);

@@ -6,7 +6,8 @@
 // `advance`), and scripted events fire when the clock reaches them, in time order.
 //
 // Log lines (one per action, in call order; `log_ms` holds the clock at each):
-//   "start {file} | {params} | {cwd or -} admin={0|1}"
+//   "start {program path} | {params} | {cwd or -} admin={0|1}" (a system program with its
+//   folder of `system_folders`)
 //   "close {hwnd}"
 //   "placement {hwnd} {left} {top} {right} {bottom} show={1|2|3}"
 //   "stack {hwnd} after={top|topmost|notopmost|hwnd}"
@@ -39,7 +40,7 @@ class FakeDesktop : public Desktop {
  public:
   // What a start does. Starts are matched in the order scripted; each script is used once.
   struct StartScript {
-    std::string file;                           // matched against LaunchSpec::file; empty: any
+    std::string file;                           // matched against the program path; empty: any
     std::optional<std::string> error = {};      // the start fails with this text
     std::uint64_t window_after_ms = 0;          // delay before the window appears
     std::optional<WindowInfo> window = {};      // appears on top of the z-order
@@ -65,6 +66,9 @@ class FakeDesktop : public Desktop {
   std::uint32_t session = 0;  // own_session(); ProcessEntry::session defaults to the same
   bool elevated = false;
   std::optional<std::string> browser;
+  std::map<std::string, std::string> file_programs;  // by extension as asked (".txt")
+  std::vector<std::string> association_queries;      // every associated_program asked
+  SystemFolders system_folders{R"(C:\Windows)", R"(C:\Windows\System32)"};
 
   // --- scripted behaviour --------------------------------------------------------------
   std::set<WindowHandle> ignores_close;                  // WM_CLOSE does nothing
@@ -107,6 +111,7 @@ class FakeDesktop : public Desktop {
   std::uint32_t own_session() override { return session; }
   bool is_elevated() override { return elevated; }
   std::optional<std::string> default_browser() override { return browser; }
+  std::optional<std::string> associated_program(const std::string& extension) override;
   Status start(const LaunchSpec& spec, bool admin) override;
   bool close_window(WindowHandle window) override;
   Status set_window_placement(WindowHandle window, const WorkspaceRect& rect,

@@ -1,5 +1,5 @@
-// A stand-in for wsl.exe in the tests of the WSL probe runner. Placed beside the test program,
-// it is found before the system's. CORVELLA_FAKE_WSL picks what it does:
+// A stand-in for wsl.exe in the tests of the WSL probe runner, which are given its full path.
+// CORVELLA_FAKE_WSL picks what it does:
 //   (unset) or "canned": reads standard input to its end, then prints "ARGS\t{arguments}",
 //            "STDIN\t{bytes read}" and a small probe answer;
 //   "sleep": sleeps CORVELLA_FAKE_WSL_SLEEP_MS (default 60000) without reading anything;

@@ -54,7 +54,8 @@ std::uint64_t WinWslRunner::system_time() {
 
 std::optional<std::string> WinWslRunner::run(const std::optional<std::string>& distro,
                                              std::string_view script) {
-  std::wstring command = program_;
+  if (program_.empty()) return std::nullopt;  // System32 could not be read
+  std::wstring command = L"\"" + program_ + L"\"";
   if (distro) command += L" -d " + to_wide(quote_arg(*distro));
   command += L" -- sh -s";
 
@@ -95,7 +96,7 @@ std::optional<std::string> WinWslRunner::run(const std::optional<std::string>& d
   startup.StartupInfo.hStdError = null_device.get();
   startup.lpAttributeList = list;
   PROCESS_INFORMATION info{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+  if (!CreateProcessW(program_.c_str(), command.data(), nullptr, nullptr, TRUE,
                       CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
                       &startup.StartupInfo, &info))
     return std::nullopt;

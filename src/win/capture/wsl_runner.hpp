@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "win/base/system_folders.hpp"
 #include "wsl/wsl.hpp"
 
 namespace corvella::win {
@@ -18,7 +19,10 @@ struct WslRunTiming {
 
 class WinWslRunner : public WslRunner {
  public:
-  explicit WinWslRunner(WslRunTiming timing = {}, std::wstring program = L"wsl.exe")
+  // `program` is the full path of the wsl.exe to run: the system's, in System32. It is never
+  // looked up: this program's own folder and the current folder come first in that search.
+  explicit WinWslRunner(WslRunTiming timing = {},
+                        std::wstring program = system_program(ProgramFolder::System, "wsl.exe"))
       : timing_(timing), program_(std::move(program)) {}
 
   std::optional<std::string> run(const std::optional<std::string>& distro,
@@ -28,7 +32,7 @@ class WinWslRunner : public WslRunner {
 
  private:
   WslRunTiming timing_;
-  std::wstring program_;  // found through CreateProcessW's search (own folder first)
+  std::wstring program_;
 };
 
 }  // namespace corvella::win

@@ -1,5 +1,6 @@
-// The runner against a fake wsl.exe copied beside this test program (found first by
-// CreateProcessW). Wine has no WSL; what is tested is the process handling itself.
+// The runner against the fake wsl.exe of tests\winapps, given by its full path. Wine has no
+// WSL; what is tested is the process handling itself, and that the runner never starts a
+// wsl.exe that a search by name would find.
 #include "win/capture/wsl_runner.hpp"
 
 #include <gmock/gmock.h>
@@ -7,12 +8,18 @@
 #include <windows.h>
 
 #include "capture/capture.hpp"
+#include "winapps/planted_client.hpp"
 
 namespace corvella::win {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
+
+// A runner of the fake wsl.exe.
+WinWslRunner fake_runner(WslRunTiming timing = {}) {
+  return WinWslRunner(timing, corvella::testing::winapp_path(L"wsl.exe"));
+}
 
 class FakeWslMode {
  public:
@@ -28,7 +35,7 @@ class FakeWslMode {
 
 TEST(WinWslRunner, FeedsTheScriptAndReadsTheOutput) {
   FakeWslMode mode(L"canned");
-  WinWslRunner runner;
+  WinWslRunner runner = fake_runner();
   // Larger than a default pipe buffer: the write must not wait on the reader.
   std::string script(300'000, 'x');
   auto out = runner.run(std::string("Ubuntu Preview"), script);
@@ -42,7 +49,7 @@ TEST(WinWslRunner, FeedsTheScriptAndReadsTheOutput) {
 
 TEST(WinWslRunner, ProbeThroughTheRunnerGivesATab) {
   FakeWslMode mode(L"canned");
-  WinWslRunner runner;
+  WinWslRunner runner = fake_runner();
   // The fake's session started at tick 1000 of an uptime of 100.5 s: 90.5 s old.
   struct Host : WslHost {
     WinWslRunner& runner;
@@ -63,19 +70,35 @@ TEST(WinWslRunner, ProbeThroughTheRunnerGivesATab) {
 
 TEST(WinWslRunner, StopsAProbeThatDoesNotEnd) {
   FakeWslMode mode(L"sleep");
-  WinWslRunner runner({.poll_ms = 10, .limit_ms = 300});
+  WinWslRunner runner = fake_runner({.poll_ms = 10, .limit_ms = 300});
   EXPECT_FALSE(runner.run(std::nullopt, "script\n"));
 }
 
 TEST(WinWslRunner, OutputHeldOpenByAGrandchildFailsWithinTheDeadline) {
   FakeWslMode mode(L"grandchild", L"3000");
-  WinWslRunner runner({.poll_ms = 10, .limit_ms = 500});
+  WinWslRunner runner = fake_runner({.poll_ms = 10, .limit_ms = 500});
   EXPECT_FALSE(runner.run(std::nullopt, "script\n"));
 }
 
 TEST(WinWslRunner, StartFailureIsAFailedProbe) {
   WinWslRunner runner({}, L"corvella-no-such-program.exe");
   EXPECT_FALSE(runner.run(std::nullopt, "script\n"));
+}
+
+TEST(WinWslRunner, RunsTheSystemsWslNeverAPlantedOne) {
+  wchar_t system[MAX_PATH + 1] = {};
+  ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+  // A wsl.exe beside this program, in the current folder and first on PATH: CreateProcessW's
+  // search finds the first two before System32.
+  corvella::testing::PlantedPrograms planted({L"wsl.exe"});
+  ASSERT_TRUE(planted.error.empty()) << planted.error;
+  FakeWslMode mode(L"canned");
+  WinWslRunner runner;
+  const auto out = runner.run(std::nullopt, "script\n");
+  EXPECT_TRUE(planted.started().empty()) << "a planted wsl.exe was started";
+  // Wine has no wsl.exe in System32: the probe fails as on a machine without WSL.
+  const std::wstring system_wsl = std::wstring(system) + L"\\wsl.exe";
+  if (GetFileAttributesW(system_wsl.c_str()) == INVALID_FILE_ATTRIBUTES) EXPECT_FALSE(out);
 }
 
 TEST(WinWslRunner, SystemTimeIsAFileTime) {

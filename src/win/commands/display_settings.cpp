@@ -7,6 +7,7 @@
 
 #include "win/base/error.hpp"
 #include "win/base/owners.hpp"
+#include "win/base/system_folders.hpp"
 
 namespace corvella::win {
 namespace {
@@ -31,16 +32,7 @@ bool is_not_found(DWORD code) {
 }  // namespace
 
 std::wstring system_explorer_path() {
-  std::wstring folder(MAX_PATH, L'\0');
-  UINT n = GetSystemWindowsDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
-  if (n > folder.size()) {
-    folder.assign(n, L'\0');
-    n = GetSystemWindowsDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
-  }
-  if (n == 0 || n > folder.size()) return {};
-  folder.resize(n);
-  if (folder.back() != L'\\') folder += L'\\';
-  return folder + L"explorer.exe";
+  return system_program(ProgramFolder::Windows, "explorer.exe");
 }
 
 Status open_display_settings() {

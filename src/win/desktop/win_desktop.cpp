@@ -111,6 +111,9 @@ bool WinDesktop::is_elevated() {
 }
 
 std::optional<std::string> WinDesktop::default_browser() { return win::default_browser(); }
+std::optional<std::string> WinDesktop::associated_program(const std::string& extension) {
+  return win::associated_program(extension);
+}
 
 Status WinDesktop::start(const LaunchSpec& spec, bool admin) { return start_spec(spec, admin); }
 

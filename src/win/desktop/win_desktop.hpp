@@ -25,6 +25,7 @@ class WinDesktop final : public Desktop {
   std::uint32_t own_session() override;
   bool is_elevated() override;
   std::optional<std::string> default_browser() override;
+  std::optional<std::string> associated_program(const std::string& extension) override;
   Status start(const LaunchSpec& spec, bool admin) override;
   bool close_window(WindowHandle window) override;
   Status set_window_placement(WindowHandle window, const WorkspaceRect& rect,

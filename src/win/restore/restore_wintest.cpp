@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "restore/restore.hpp"
+#include "win/base/owners.hpp"
 #include "win/base/text.hpp"
 #include "win/desktop/win_desktop.hpp"
 #include "win/windows/windows.hpp"
@@ -266,6 +267,81 @@ TEST_F(RealRestore, CleanLaunchClosesAndRestartsOrReportsAWindowThatStays) {
             std::vector<std::string>{"testwin.exe: still open after asking it to close"});
   EXPECT_EQ(stays.placed, 0u);
   EXPECT_TRUE(stays.failed.empty());
+}
+
+// Files of an extension of this test's own open with notepad, as .txt files do on Windows.
+// Wine 8 does not merge HKCU\Software\Classes into HKEY_CLASSES_ROOT, so the association is
+// written under both roots of this test run's own prefix, and removed again.
+class NotepadAssociation {
+ public:
+  static constexpr const wchar_t* kExtension = L".corvellanote";
+  NotepadAssociation() {
+    const std::wstring command = L"\"" + to_wide(kNotepad) + L"\" \"%1\"";
+    for (HKEY root : kRoots) {
+      set(root, std::wstring(kClasses) + kExtension, L"Corvella.TestNote");
+      set(root, std::wstring(kClasses) + L"Corvella.TestNote\\shell\\open\\command", command);
+    }
+  }
+  ~NotepadAssociation() {
+    for (HKEY root : kRoots) {
+      RegDeleteTreeW(root, (std::wstring(kClasses) + kExtension).c_str());
+      RegDeleteTreeW(root, (std::wstring(kClasses) + L"Corvella.TestNote").c_str());
+    }
+  }
+
+ private:
+  static constexpr const wchar_t* kClasses = L"Software\\Classes\\";
+  static inline const HKEY kRoots[] = {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE};
+  static void set(HKEY root, const std::wstring& key, const std::wstring& value) {
+    RegSetKeyValueW(root, key.c_str(), nullptr, REG_SZ, value.c_str(),
+                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
+};
+
+TEST_F(RealRestore, CleanLaunchClosesTheDocumentInItsProgramOnly) {
+  NotepadAssociation association;
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring path = std::wstring(temp) + L"notes" + NotepadAssociation::kExtension;
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  CloseHandle(f);
+  const std::wstring name = L"notes" + std::wstring(NotepadAssociation::kExtension);
+
+  // The document open in notepad, and a window of another program whose title names it.
+  std::wstring command = L"notepad.exe \"" + path + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(to_wide(kNotepad).c_str(), command.data(), nullptr, nullptr, FALSE, 0,
+                             nullptr, nullptr, &si, &pi));
+  CloseHandle(pi.hThread);
+  unique_handle notepad(pi.hProcess);
+  HWND document = nullptr;
+  for (int i = 0; i < 400 && document == nullptr; ++i) {
+    for (HWND h : windows_of_class(L"Notepad")) {
+      wchar_t title[256] = {};
+      GetWindowTextW(h, title, 256);
+      if (std::wstring_view(title).find(name) != std::wstring_view::npos) document = h;
+    }
+    if (document == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_NE(document, nullptr) << "notepad did not show the document";
+  std::string error;
+  auto mail = TestWin::start({"--window", "--title", "Re: " + to_utf8(name)}, &error);
+  ASSERT_TRUE(mail) << error;
+
+  options.launch.clean_launch = true;
+  Item item{Item::File{to_utf8(path), std::nullopt}, {}};
+  item.placement.rect = {10, 10, 400, 300};
+  const LaunchSummary s = restore(workspace({item}));
+
+  EXPECT_EQ(WaitForSingleObject(notepad.get(), 5000), WAIT_OBJECT_0)
+      << "notepad's window of the document got no WM_CLOSE";
+  EXPECT_TRUE(IsWindow(mail->windows[0])) << "the other program's window was closed";
+  EXPECT_EQ(WaitForSingleObject(mail->process(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_TRUE(s.skipped.empty()) << s.skipped.front();
+  DeleteFileW(path.c_str());
 }
 
 TEST_F(RealRestore, RefreshReadsBackWhereWindowsAreNow) {

@@ -12,6 +12,7 @@
 
 #include "restore/launch_spec.hpp"
 #include "win/base/owners.hpp"
+#include "win/base/system_folders.hpp"
 #include "win/base/text.hpp"
 
 namespace corvella::win {
@@ -26,10 +27,32 @@ HRESULT checked(HRESULT hr, const void* p) {
   return FAILED(hr) ? hr : (p == nullptr ? E_NOINTERFACE : hr);
 }
 
+// What the shell is given to open: a system program by its full path; empty when its folder
+// cannot be read (never the bare name).
+std::wstring file_of(const LaunchSpec& spec) {
+  if (spec.folder == ProgramFolder::Named) return to_wide(spec.file);
+  return to_wide(program_path(spec, system_folders()));
+}
+
+// ASSOCSTR_EXECUTABLE of an association: the text up to the first NUL, none on failure or
+// when it is empty.
+std::optional<std::string> associated_executable(ASSOCF flags, const wchar_t* what) {
+  wchar_t buffer[1024] = {};
+  DWORD size = 1024;
+  const HRESULT hr = AssocQueryStringW(flags, ASSOCSTR_EXECUTABLE, what, nullptr, buffer, &size);
+  if (FAILED(hr)) return std::nullopt;
+  std::string path = to_utf8_until_nul(std::wstring_view(buffer, 1024));
+  if (path.empty()) return std::nullopt;
+  return path;
+}
+
 }  // namespace
 
 corvella::Status shell_execute(const LaunchSpec& spec, bool runas) {
-  const std::wstring file = to_wide(spec.file);
+  const std::wstring file = file_of(spec);
+  if (file.empty() && spec.folder != ProgramFolder::Named) {
+    return fail(shell_execute_error_text(SE_ERR_FNF, runas));
+  }
   const std::wstring params = to_wide(spec.params);
   const std::wstring dir = spec.cwd ? to_wide(*spec.cwd) : std::wstring();
   const auto result = reinterpret_cast<INT_PTR>(
@@ -40,6 +63,10 @@ corvella::Status shell_execute(const LaunchSpec& spec, bool runas) {
 }
 
 HRESULT shell_execute_unelevated(const LaunchSpec& spec) {
+  const std::wstring program = file_of(spec);
+  if (program.empty() && spec.folder != ProgramFolder::Named) {
+    return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+  }
   com_ptr<IShellWindows> windows;
   HRESULT hr = CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
                                 windows.put_void());
@@ -81,7 +108,7 @@ HRESULT shell_execute_unelevated(const LaunchSpec& spec) {
   hr = application->QueryInterface(IID_IShellDispatch2, shell.put_void());
   if (FAILED(hr = checked(hr, shell.get()))) return hr;
 
-  const unique_bstr file = make_bstr(to_wide(spec.file));
+  const unique_bstr file = make_bstr(program);
   const unique_bstr args_text = make_bstr(to_wide(spec.params));
   const unique_bstr dir_text = make_bstr(spec.cwd ? to_wide(*spec.cwd) : std::wstring());
   const unique_bstr operation_text = make_bstr(L"open");
@@ -128,14 +155,12 @@ corvella::Status start_spec(const LaunchSpec& spec, bool admin) {
 }
 
 std::optional<std::string> default_browser() {
-  wchar_t buffer[1024] = {};
-  DWORD size = 1024;
-  const HRESULT hr =
-      AssocQueryStringW(ASSOCF_IS_PROTOCOL, ASSOCSTR_EXECUTABLE, L"http", nullptr, buffer, &size);
-  if (FAILED(hr)) return std::nullopt;
-  std::string path = to_utf8_until_nul(std::wstring_view(buffer, 1024));
-  if (path.empty()) return std::nullopt;
-  return path;
+  return associated_executable(ASSOCF_IS_PROTOCOL, L"http");
+}
+
+std::optional<std::string> associated_program(std::string_view extension) {
+  // Without IGNOREUNKNOWN an extension that nothing opens would answer the "Open with" program.
+  return associated_executable(ASSOCF_INIT_IGNOREUNKNOWN, to_wide(extension).c_str());
 }
 
 }  // namespace corvella::win

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/result.hpp"
 #include "desktop/desktop.hpp"
@@ -12,7 +13,8 @@
 namespace corvella::win {
 
 // ShellExecuteW with the verb "runas" or "open", SW_SHOWNORMAL. A result of 32 or less becomes
-// its text ("not found", "administrator access was declined", ...).
+// its text ("not found", "administrator access was declined", ...). Here and in the road
+// through the desktop shell, a program of a system folder is given by its full path.
 corvella::Status shell_execute(const LaunchSpec& spec, bool runas);
 
 // Asks the desktop shell (Explorer) to start the program, so that it runs with the desktop's
@@ -27,6 +29,10 @@ corvella::Status start_spec(const LaunchSpec& spec, bool admin);
 
 // The full path of the program registered for the "http" protocol; none on any failure.
 std::optional<std::string> default_browser();
+
+// The full path of the program that opens files of this extension (".txt"); none when none is
+// registered or on any failure.
+std::optional<std::string> associated_program(std::string_view extension);
 
 // Whether this process runs elevated; none when its token cannot be read.
 std::optional<bool> own_process_elevated();

@@ -9,8 +9,10 @@
 #include <set>
 #include <thread>
 
+#include "restore/launch_spec.hpp"
 #include "win/base/text.hpp"
 #include "win/shell/shell_execute.hpp"
+#include "winapps/planted_client.hpp"
 
 namespace corvella::win {
 namespace {
@@ -117,6 +119,46 @@ TEST_F(ShellStart, StartSpecFallsBackAndStartsNotepadWithItsArguments) {
     close_and_wait(h);
   }
   DeleteFileW(file.c_str());
+}
+
+// ShellExecuteW searches this program's folder, the current folder and PATH for a bare name.
+// Wine finds its own explorer.exe, cmd.exe and powershell.exe in its system folders first, so
+// of these only wsl.exe, which Wine lacks, would be found through that search here; the folders
+// of the others are held by the table of launch specs. The consoles are not started here: under
+// Wine a console server can outlive the test and hold its output open. The plain road is taken:
+// the one through the desktop shell starts from the shell's own folder and environment.
+TEST_F(ShellStart, SystemProgramsOfLaunchSpecsAreNeverTheOnesASearchFinds) {
+  using corvella::testing::child_processes;
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder = std::wstring(temp) + L"corvella shell, planted";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  std::set<DWORD> before;
+  for (const auto& c : child_processes()) before.insert(c.pid);
+
+  corvella::testing::PlantedPrograms planted({L"explorer.exe", L"cmd.exe", L"wsl.exe"});
+  ASSERT_TRUE(planted.error.empty()) << planted.error;
+  const Item items[] = {
+      Item{Item::Folder{to_utf8(folder)}, {}},
+      Item{Item::Store{"Corvella.Nothing_0!App", "", std::nullopt}, {}},
+      Item{Item::Console{ShellKind::Wsl, "", ""}, {}},
+  };
+  for (const Item& item : items) {
+    const LaunchSpec spec = *launch_spec(item);
+    SCOPED_TRACE(spec.file);
+    // Wine has no wsl.exe in System32: that start fails, and must not fall back on a search.
+    (void)shell_execute(spec, false);
+    EXPECT_TRUE(planted.started().empty()) << "a planted program was started";
+  }
+  // Explorer stays open on the folder: what the starts left running ends here.
+  for (const auto& c : child_processes()) {
+    if (before.contains(c.pid)) continue;
+    if (HANDLE p = OpenProcess(PROCESS_TERMINATE, FALSE, c.pid)) {
+      TerminateProcess(p, 0);
+      CloseHandle(p);
+    }
+  }
+  RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace
