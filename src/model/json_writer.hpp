@@ -38,7 +38,7 @@ void append_json_double(std::string& out, double d);
 namespace detail {
 // Copies n bytes, the short runs of keys and values inline: memcpy of a length not known at
 // compile time is a call into the C runtime for each of them, and under Wine a slow one
-// (some 30 ns), which made it most of the writer's time there.
+// (some 30 ns); inline, the compact list of 200 workspaces is written in about a fifth less.
 inline void copy_bytes(char* to, const char* from, std::size_t n) {
   if (n > 32) {
     std::memcpy(to, from, n);
