@@ -530,8 +530,9 @@ void PageSocket::handle(const std::string& text) {
     posted =
         options.main->post([picker = options.picker, request = std::move(pick.request), reply] {
           if (picker == nullptr) return reply.ok("null");
-          picker->pick(request, [reply](std::optional<std::string> path) {
-            reply.ok(path ? json_string(*path) : "null");
+          picker->pick(request, [reply](PickAnswer path) {
+            if (!path.ok()) return reply.err(path.error().message);
+            reply.ok(*path ? json_string(**path) : "null");
           });
         });
   }

@@ -84,11 +84,17 @@ class TestCommands final : public CommandHandler {
   std::atomic<int> calls = 0;
 };
 
+// Folders are cancelled, a filter named "Broken" fails as a dialog that cannot be made would,
+// and every other pick chooses one program.
 class TestPicker final : public Picker {
  public:
-  void pick(const PickRequest& r, std::function<void(std::optional<std::string>)> done) override {
+  void pick(const PickRequest& r, std::function<void(PickAnswer)> done) override {
     last = r;
-    done(r.folder ? std::optional<std::string>() : std::optional<std::string>("C:\\Tools\\a.exe"));
+    if (r.folder) return done(std::optional<std::string>());
+    if (!r.filters.empty() && r.filters[0].name == "Broken") {
+      return done(fail("Class not registered (os error 2147746132)"));
+    }
+    done(std::optional<std::string>("C:\\Tools\\a.exe"));
   }
   PickRequest last;
 };
@@ -453,7 +459,7 @@ TEST_F(BridgeTest, AMessageOver16MiBClosesTheSocket) {
   EXPECT_EQ(commands_.calls, 0);
 }
 
-TEST_F(BridgeTest, PickAnswersAPathOrNull) {
+TEST_F(BridgeTest, PickAnswersAPathNullOrTheFailure) {
   auto c = connect(origin());
   c->send(
       R"({"id":1,"pick":{"folder":false,"filters":[{"name":"Programs","extensions":["exe"]}]}})");
@@ -461,6 +467,9 @@ TEST_F(BridgeTest, PickAnswersAPathOrNull) {
   EXPECT_EQ(picker_.last, (PickRequest{false, {{"Programs", {"exe"}}}}));
   c->send(R"({"id":2,"pick":{"folder":true}})");
   EXPECT_EQ(c->read(), R"({"id":2,"ok":null})");
+  // A picker that failed is not a cancel: the page's call fails with its text.
+  c->send(R"({"id":3,"pick":{"filters":[{"name":"Broken","extensions":[]}]}})");
+  EXPECT_EQ(c->read(), R"x({"id":3,"err":"Class not registered (os error 2147746132)"})x");
 }
 
 TEST_F(BridgeTest, EventsReachEveryOpenPageAndTheWindowCountsOpenWhileOneIs) {

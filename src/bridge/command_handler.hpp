@@ -64,12 +64,14 @@ struct PickRequest {
   friend bool operator==(const PickRequest&, const PickRequest&) = default;
 };
 
+// The chosen path; nothing when the user cancelled; the error's text when the picker failed.
+using PickAnswer = Result<std::optional<std::string>>;
+
 class Picker {
  public:
   virtual ~Picker() = default;
-  // Runs on the main thread; `done` gets the chosen path, or nothing when cancelled, once.
-  virtual void pick(const PickRequest& request,
-                    std::function<void(std::optional<std::string>)> done) = 0;
+  // Runs on the main thread; `done` gets the answer once.
+  virtual void pick(const PickRequest& request, std::function<void(PickAnswer)> done) = 0;
 };
 
 // Told on the main thread when the page's window opens and closes: the window counts as open

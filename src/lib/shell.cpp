@@ -99,11 +99,16 @@ void Shell::on_tray_menu_event(std::string_view id) {
   const tray::TrayRequest request = tray::tray_request(id);
   switch (request.kind) {
     case K::Capture:
-      // A page that is not open yet would miss the event: it takes StartupCapture when it
-      // loads instead, which starts the same capture.
-      if (!platform_.page_open()) startup_capture_ = true;
-      platform_.show_main_window();
-      platform_.emit("open-capture", "null");
+      // One road a request: an open page gets the event; a page that is not open yet takes
+      // StartupCapture when it loads. Both at once would give a page that connects meanwhile
+      // the event and the flag, and two captures.
+      if (platform_.page_open()) {
+        platform_.show_main_window();
+        platform_.emit("open-capture", "null");
+      } else {
+        startup_capture_ = true;
+        platform_.show_main_window();
+      }
       break;
     case K::Open:
       platform_.show_main_window();

@@ -194,8 +194,9 @@ TEST_F(ShellTest, TrayEntriesDoWhatTheySay) {
   const Case cases[] = {
       {"open", false, {"show"}, false},
       {"capture", true, {"show", "emit open-capture null"}, false},
-      // The page is not open: it takes the capture when it loads.
-      {"capture", false, {"show", "emit open-capture null"}, true},
+      // The page is not open: it takes the capture when it loads, and gets no event (it
+      // may connect before the event goes out, and capture twice).
+      {"capture", false, {"show"}, true},
       {"quit", false, {"exit 0"}, false},
       {"ws:dev", false, {"launch dev"}, false},
       {"ws:", false, {"launch "}, false},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text.hpp"
 #include "desktop/quote.hpp"
 
 namespace corvella::shell {
@@ -50,6 +51,18 @@ StartupOutcome decide_startup(const Options& options, StartupPlatform& platform)
       break;
   }
   return {true, false};
+}
+
+bool run_value_starts(std::string_view value, std::string_view program) {
+  std::string_view name;
+  if (!value.empty() && value.front() == '"') {
+    const std::size_t close = value.find('"', 1);
+    if (close == std::string_view::npos) return false;  // not a name the shell can start
+    name = value.substr(1, close - 1);
+  } else {
+    name = value.substr(0, value.find_first_of(" \t"));
+  }
+  return !name.empty() && equals_ascii_ci(name, program);
 }
 
 }  // namespace corvella::shell

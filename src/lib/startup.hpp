@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.hpp"
@@ -52,5 +53,11 @@ StartupOutcome decide_startup(const Options& options, StartupPlatform& platform)
 
 // Every argument quoted for the command line, then "--elevated", joined by one space.
 std::string elevated_parameters(std::span<const std::string> args);
+
+// Whether a start-with-Windows Run value starts `program`: its program name (up to the
+// closing quote when it begins with one, else up to the first space or tab) is that path,
+// compared as paths are (ASCII letters without case). A value left by a copy of the program
+// in another folder does not.
+bool run_value_starts(std::string_view run_value, std::string_view program);
 
 }  // namespace corvella::shell

@@ -189,5 +189,32 @@ TEST(ReadOptions, TakesOnlyExactArguments) {
   EXPECT_EQ(o.args.size(), 5u);
 }
 
+TEST(RunValueStarts, OnlyThisProgramFile) {
+  const std::string_view program = "C:\\Program Files\\Corvella\\corvella.exe";
+  struct Case {
+    std::string_view name, value;
+    bool starts;
+  };
+  const Case cases[] = {
+      {"as written", "\"C:\\Program Files\\Corvella\\corvella.exe\" --hidden", true},
+      {"letters in another case", "\"c:\\program files\\CORVELLA\\Corvella.EXE\" --hidden", true},
+      {"without arguments", "\"C:\\Program Files\\Corvella\\corvella.exe\"", true},
+      {"a moved copy", "\"D:\\Tools\\Corvella\\corvella.exe\" --hidden", false},
+      {"an older copy beside it", "\"C:\\Program Files\\Corvella\\corvella-old.exe\"", false},
+      {"a longer path that begins the same",
+       "\"C:\\Program Files\\Corvella\\corvella.exe.bak\" --hidden", false},
+      {"unquoted: the name ends at the first space", "C:\\Program Files\\Corvella\\corvella.exe",
+       false},
+      {"unquoted without spaces", "C:\\Tools\\corvella.exe --hidden", false},
+      {"no closing quote", "\"C:\\Program Files\\Corvella\\corvella.exe --hidden", false},
+      {"empty", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(run_value_starts(c.value, program), c.starts);
+  }
+  EXPECT_TRUE(run_value_starts("C:\\Tools\\corvella.exe --hidden", "c:\\tools\\CORVELLA.exe"));
+}
+
 }  // namespace
 }  // namespace corvella::shell

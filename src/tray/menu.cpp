@@ -85,9 +85,28 @@ std::string menu_label(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     if (c == '&') out.push_back('&');
-    out.push_back(c);
+    out.push_back(c == '\t' ? ' ' : c);
   }
   return out;
+}
+
+CommandMenu::CommandMenu(const std::vector<MenuEntry>& entries) {
+  for (const MenuEntry& e : entries) {
+    if (e.kind != EntryKind::Separator) ids_.push_back(e.id);
+  }
+}
+
+std::optional<std::string> CommandMenu::id_of(unsigned command) const {
+  if (command < 1 || command > ids_.size()) return std::nullopt;
+  return ids_[command - 1];
+}
+
+std::optional<std::string> MenuSlot::show(
+    const std::function<unsigned(const CommandMenu&)>& track) {
+  // This hold keeps the shown menu alive however often the slot is set while it is open.
+  const std::shared_ptr<const CommandMenu> shown = current_;
+  if (!shown) return std::nullopt;
+  return shown->id_of(track(*shown));
 }
 
 TrayRequest tray_request(std::string_view id) {

@@ -1,6 +1,9 @@
 #pragma once
 // The tray menu, top to bottom, as plain entries the platform turns into a popup menu.
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,8 +37,39 @@ bool tray_menu_less(const Workspace& a, const Workspace& b);
 std::vector<MenuEntry> tray_menu_entries(std::span<const Workspace> workspaces, bool autostart);
 
 // A menu text shown as written: the menu would take "&" as the mark of an access key, so
-// every "&" is doubled ("R&D" -> "R&&D").
+// every "&" is doubled ("R&D" -> "R&&D"), and a TAB as the start of the accelerator column,
+// so it shows as a space.
 std::string menu_label(std::string_view text);
+
+// The command numbers of a built menu: entry n (from 1) of the entries that are not
+// separators has the number n.
+class CommandMenu {
+ public:
+  explicit CommandMenu(const std::vector<MenuEntry>& entries);
+  virtual ~CommandMenu() = default;
+  // The id of the entry with this number; nothing for 0 (no choice) or a number it lacks.
+  std::optional<std::string> id_of(unsigned command) const;
+  std::size_t commands() const { return ids_.size(); }
+
+ private:
+  std::vector<std::string> ids_;
+};
+
+// The menu on the tray icon, replaced as a whole by every rebuild. The menu's modal loop
+// dispatches the thread's other messages, page commands among them, and those may rebuild the
+// menu while it is open: the menu being shown is kept, with its numbers, until its loop has
+// returned, so the number chosen names an entry of the menu that the user saw.
+class MenuSlot {
+ public:
+  void set(std::shared_ptr<const CommandMenu> menu) { current_ = std::move(menu); }
+  bool empty() const { return current_ == nullptr; }
+  // Shows the current menu with `track`, which answers the number chosen (0 for none), and
+  // answers the id of that entry of the menu shown.
+  std::optional<std::string> show(const std::function<unsigned(const CommandMenu&)>& track);
+
+ private:
+  std::shared_ptr<const CommandMenu> current_;
+};
 
 // What a chosen menu id asks for.
 struct TrayRequest {

@@ -94,6 +94,46 @@ TEST(MenuLabel, ShowsAmpersandsAsWritten) {
   EXPECT_EQ(menu_label("R&D"), "R&&D");
   EXPECT_EQ(menu_label("&&"), "&&&&");
   EXPECT_EQ(menu_label("Plain"), "Plain");
+  // A TAB would push the rest of the name into the accelerator column.
+  EXPECT_EQ(menu_label("Mail\tChat\t&Co"), "Mail Chat &&Co");
+}
+
+TEST(CommandMenu, NumbersTheEntriesBetweenTheSeparators) {
+  const CommandMenu menu(tray_menu_entries(std::vector<Workspace>{ws("a", "Alpha")}, false));
+  EXPECT_EQ(menu.commands(), 5u);
+  EXPECT_EQ(menu.id_of(1), std::optional<std::string>("ws:a"));
+  EXPECT_EQ(menu.id_of(2), std::optional<std::string>("capture"));
+  EXPECT_EQ(menu.id_of(5), std::optional<std::string>("quit"));
+  EXPECT_EQ(menu.id_of(0), std::nullopt);  // the menu closed without a choice
+  EXPECT_EQ(menu.id_of(6), std::nullopt);
+}
+
+// While the menu is open its loop runs page commands, and a save rebuilds the menu: here one
+// that adds "Aardvark" before the "Alpha" and "Beta" the user sees. Each number chosen still
+// names the entry that was shown.
+TEST(MenuSlot, TheNumberChosenNamesAnEntryOfTheMenuShown) {
+  const std::vector<Workspace> shown = {ws("alpha", "Alpha"), ws("beta", "Beta")};
+  const std::vector<Workspace> saved = {ws("alpha", "Alpha"), ws("beta", "Beta"),
+                                        ws("aardvark", "Aardvark")};
+  struct Case {
+    unsigned number;
+    std::optional<std::string> id;
+  };
+  const Case cases[] = {{1, "ws:alpha"}, {2, "ws:beta"}, {4, "open"}, {6, "quit"}, {0, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    MenuSlot slot;
+    slot.set(std::make_shared<CommandMenu>(tray_menu_entries(shown, false)));
+    const auto chosen = slot.show([&](const CommandMenu&) {
+      slot.set(std::make_shared<CommandMenu>(tray_menu_entries(saved, false)));
+      return c.number;
+    });
+    EXPECT_EQ(chosen, c.id);
+    // The next opening shows the rebuilt menu.
+    EXPECT_EQ(slot.show([](const CommandMenu&) { return 1u; }),
+              std::optional<std::string>("ws:aardvark"));
+  }
+  EXPECT_EQ(MenuSlot().show([](const CommandMenu&) { return 1u; }), std::nullopt);
 }
 
 TEST(TrayRequest, ReadsTheChosenId) {

@@ -1,6 +1,9 @@
 #include "win/platform/autostart.hpp"
 
+#include "lib/startup.hpp"
+#include "win/base/buffer.hpp"
 #include "win/base/owners.hpp"
+#include "win/base/text.hpp"
 
 namespace corvella::win {
 
@@ -30,11 +33,22 @@ std::wstring Autostart::command() const {
 WinResult<bool> Autostart::enabled() const {
   auto key = open_run_key(KEY_QUERY_VALUE);
   if (!key.ok()) return win_fail(key.error());
-  const LSTATUS rc =
-      RegQueryValueExW(key->get(), value_name_.c_str(), nullptr, nullptr, nullptr, nullptr);
-  if (rc == ERROR_FILE_NOT_FOUND) return false;
-  if (rc != ERROR_SUCCESS) return win_fail(error_from_code(static_cast<DWORD>(rc)));
-  return true;
+  LSTATUS rc = ERROR_SUCCESS;
+  const std::optional<std::wstring> value = read_growing([&](wchar_t* buffer, std::size_t units) {
+    DWORD bytes = static_cast<DWORD>(units * sizeof(wchar_t));
+    // REG_SZ, or REG_EXPAND_SZ with its variables expanded.
+    rc = RegGetValueW(key->get(), nullptr, value_name_.c_str(), RRF_RT_REG_SZ, nullptr, buffer,
+                      &bytes);
+    // The size counts the terminating NUL.
+    if (rc == ERROR_SUCCESS) return Fill{Fill::Done, bytes < 2 ? 0 : bytes / 2 - 1};
+    if (rc == ERROR_MORE_DATA) return Fill{Fill::TooSmall, bytes / 2};
+    return Fill{Fill::Failed, 0};
+  });
+  // No value, or one that is no command line: nothing starts this program.
+  if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_UNSUPPORTED_TYPE) return false;
+  if (!value) return win_fail(error_from_code(static_cast<DWORD>(rc)));
+  // A value left by a copy of the program that has moved starts nothing of this one.
+  return shell::run_value_starts(to_utf8(*value), to_utf8(program_));
 }
 
 WinStatus Autostart::enable() const {

@@ -15,6 +15,7 @@ class Autostart {
   // `value_name` is the Run value ("Corvella"); `arguments` follow the quoted path.
   Autostart(std::wstring value_name, std::wstring program, std::wstring arguments);
 
+  // Whether the value is there and starts this program file (with any arguments).
   WinResult<bool> enabled() const;
   WinStatus enable() const;
   WinStatus disable() const;     // a missing value is already disabled

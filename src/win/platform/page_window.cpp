@@ -111,8 +111,8 @@ Attempt start_with_lowered_token(const std::wstring& program, std::wstring line)
   }
   alignas(TOKEN_MANDATORY_LABEL) std::byte buffer[64] = {};
   DWORD size = 0;
-  const BOOL read = GetTokenInformation(token.get(), TokenIntegrityLevel, buffer, sizeof(buffer),
-                                        &size);
+  const BOOL read =
+      GetTokenInformation(token.get(), TokenIntegrityLevel, buffer, sizeof(buffer), &size);
   const WinError read_error = last_error();
   const bool is_medium =
       read && EqualSid(reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer)->Label.Sid, medium);
@@ -212,18 +212,19 @@ WinResult<PageStarted> start_page_program(const std::wstring& program,
   std::string passed_over;
   WinError last;
   while (auto road = shell::next_page_start_road(elevated, tried)) {
-    Attempt a = *road == PageStartRoad::DesktopShell ? start_through_desktop_shell(program, arguments)
+    Attempt a = *road == PageStartRoad::DesktopShell
+                    ? start_through_desktop_shell(program, arguments)
                 : *road == PageStartRoad::LoweredToken ? start_with_lowered_token(program, line)
-                                                        : start_plainly(program, line);
+                                                       : start_plainly(program, line);
     tried.push_back({*road, a.outcome});
     if (a.outcome == RoadOutcome::Started) return PageStarted{*road, passed_over};
     if (!passed_over.empty()) passed_over += "; ";
     passed_over += fmt::format("{}: {}", shell::road_name(*road), a.error.text());
     last = a.error;
   }
-  return win_fail(WinError{last.code, last.hresult,
-                           "The page's program could not be started with your ordinary rights (" +
-                               passed_over + ")"});
+  return win_fail(WinError{
+      last.code, last.hresult,
+      "The page's program could not be started with your ordinary rights (" + passed_over + ")"});
 }
 
 std::wstring page_profile_folder() {
@@ -249,8 +250,7 @@ std::size_t PageWindow::close_windows() const {
   return found.size();
 }
 
-WinResult<std::optional<PageStarted>> PageWindow::show(const std::string& address,
-                                                       bool page_open) {
+WinResult<std::optional<PageStarted>> PageWindow::show(const std::string& address, bool page_open) {
   if (page_open) {
     // Show, restore, focus, in this order; each failure is ignored. Under Wine the browser is
     // a program of the host and has no window here.

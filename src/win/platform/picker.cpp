@@ -9,20 +9,21 @@
 
 namespace corvella::win {
 
-std::optional<std::string> pick_path(HWND owner, const bridge::PickRequest& request) {
+WinResult<std::optional<std::string>> pick_path(HWND owner, const bridge::PickRequest& request) {
   com_ptr<IFileOpenDialog> dialog;
-  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_PPV_ARGS(dialog.put())))) {
-    return std::nullopt;
-  }
+  HRESULT hr = CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(dialog.put()));
+  if (FAILED(hr)) return win_fail(error_from_hresult(hr));
   FILEOPENDIALOGOPTIONS options = 0;
-  dialog->GetOptions(&options);
+  hr = dialog->GetOptions(&options);
+  if (FAILED(hr)) return win_fail(error_from_hresult(hr));
   options |= FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST;
   if (request.folder)
     options |= FOS_PICKFOLDERS;
   else
     options |= FOS_FILEMUSTEXIST;
-  dialog->SetOptions(options);
+  hr = dialog->SetOptions(options);
+  if (FAILED(hr)) return win_fail(error_from_hresult(hr));
   // The specs point into these strings: both live until the dialog is done.
   std::vector<std::wstring> names, patterns;
   std::vector<COMDLG_FILTERSPEC> specs;
@@ -38,14 +39,18 @@ std::optional<std::string> pick_path(HWND owner, const bridge::PickRequest& requ
       specs.push_back({names[i].c_str(), patterns[i].c_str()});
     if (!specs.empty()) dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
   }
-  if (FAILED(dialog->Show(owner))) return std::nullopt;  // cancelled, or could not show
+  hr = dialog->Show(owner);
+  if (hr == HRESULT_FROM_WIN32(ERROR_CANCELLED)) return std::optional<std::string>();
+  if (FAILED(hr)) return win_fail(error_from_hresult(hr));
   com_ptr<IShellItem> item;
-  if (FAILED(dialog->GetResult(item.put()))) return std::nullopt;
+  hr = dialog->GetResult(item.put());
+  if (FAILED(hr)) return win_fail(error_from_hresult(hr));
   PWSTR path = nullptr;
-  if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) return std::nullopt;
+  hr = item->GetDisplayName(SIGDN_FILESYSPATH, &path);
+  if (FAILED(hr)) return win_fail(error_from_hresult(hr));
   std::string chosen = to_utf8(path);
   CoTaskMemFree(path);
-  return chosen;
+  return std::optional<std::string>(std::move(chosen));
 }
 
 }  // namespace corvella::win

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,7 +24,10 @@
 #include "win/platform/autostart.hpp"
 #include "win/platform/default_icon.hpp"
 #include "win/platform/page_window.hpp"
+#include "win/platform/picker.hpp"
 #include "win/platform/startup.hpp"
+#include "win/platform/tray_icon.hpp"
+#include "win/platform/win_platform.hpp"
 #include "winapps/testwin_client.hpp"
 
 namespace corvella::win {
@@ -88,15 +92,21 @@ class ProgramTest : public ::testing::Test {
     std::filesystem::remove_all(folder_, ec);
   }
 
-  // WM_CLOSE to the program's hidden window: it quits as "Quit" in the tray does.
-  static void ask_to_quit(HANDLE process) {
+  // The program's hidden window, which owns its tray icon and hears its messages.
+  static HWND program_window(HANDLE process) {
     const DWORD pid = GetProcessId(process);
     HWND w = nullptr;
     while ((w = FindWindowExW(nullptr, w, L"Corvella.MainLoop", nullptr)) != nullptr) {
       DWORD owner = 0;
       GetWindowThreadProcessId(w, &owner);
-      if (owner == pid) PostMessageW(w, WM_CLOSE, 0, 0);
+      if (owner == pid) return w;
     }
+    return nullptr;
+  }
+
+  // WM_CLOSE to the program's hidden window: it quits as "Quit" in the tray does.
+  static void ask_to_quit(HANDLE process) {
+    if (HWND w = program_window(process)) PostMessageW(w, WM_CLOSE, 0, 0);
   }
 
   HANDLE start(const std::wstring& args) {
@@ -144,7 +154,8 @@ class ProgramTest : public ::testing::Test {
   // The page addresses alone.
   std::vector<std::string> pages() const {
     std::vector<std::string> addresses;
-    for (const std::string& line : page_lines()) addresses.push_back(line.substr(0, line.find(' ')));
+    for (const std::string& line : page_lines())
+      addresses.push_back(line.substr(0, line.find(' ')));
     return addresses;
   }
 
@@ -181,6 +192,24 @@ TEST_F(ProgramTest, HiddenOpensNoPageAndTheTrayIconComesAndGoesWithTheProgram) {
   ask_to_quit(program);
   EXPECT_EQ(exit_code(program), std::optional<DWORD>(0));
   EXPECT_TRUE(wait_for([] { return !tray_icon_exists(); }));
+}
+
+// Explorer restarted: the icons it had are gone, and the new taskbar sends "TaskbarCreated"
+// (from Explorer's process, which runs with ordinary rights while the program may be elevated).
+TEST_F(ProgramTest, TheTrayIconIsAddedAgainWhenTheTaskbarIsCreated) {
+  HANDLE program = start(L"--hidden");
+  ASSERT_TRUE(wait_for(show_event_exists));
+  ASSERT_TRUE(wait_for(tray_icon_exists));
+  HWND window = program_window(program);
+  ASSERT_NE(window, nullptr);
+  NOTIFYICONDATAW icon{};
+  icon.cbSize = sizeof(icon);
+  icon.hWnd = window;
+  icon.uID = 1;
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &icon));
+  ASSERT_TRUE(wait_for([] { return !tray_icon_exists(); }));
+  PostMessageW(window, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(wait_for(tray_icon_exists));
 }
 
 TEST_F(ProgramTest, ReplaceWaitsForThePreviousInstanceToGo) {
@@ -288,7 +317,8 @@ TEST_F(ProgramTest, ThePageWindowStartsItsBrowserOnceWhileItConnectsByTheRoadTha
   ASSERT_TRUE(wait_for([&] { return pages().size() == 1; }));
   EXPECT_TRUE(parents()[0].ends_with("\\explorer.exe")) << parents()[0];
   // The launcher got the address, then the window's size and place.
-  EXPECT_EQ(page_lines()[0], "http://127.0.0.1:1/#t --window-size=1536,864 --window-position=192,108");
+  EXPECT_EQ(page_lines()[0],
+            "http://127.0.0.1:1/#t --window-size=1536,864 --window-position=192,108");
   // Not connected yet: a second show does not start a second browser.
   auto second = window.show("http://127.0.0.1:1/#t", false);
   ASSERT_TRUE(second.ok());
@@ -321,7 +351,8 @@ TEST(PageWindow, FindsRaisesAndClosesTheWindowsOfItsProfile) {
   const std::wstring profile = L"C:\\users\\Public\\CorvellaPageTest";
   std::string error;
   auto browser = testing::TestWin::start(
-      {"--user-data-dir=" + to_utf8(profile), "--window", "--title", "Page", "--show", "min"}, &error);
+      {"--user-data-dir=" + to_utf8(profile), "--window", "--title", "Page", "--show", "min"},
+      &error);
   ASSERT_TRUE(browser) << error;
   auto other = testing::TestWin::start({"--window", "--title", "Other"}, &error);
   ASSERT_TRUE(other) << error;
@@ -338,12 +369,126 @@ TEST(PageWindow, FindsRaisesAndClosesTheWindowsOfItsProfile) {
   EXPECT_EQ(PageWindow(L"").windows(), std::vector<HWND>{});
 }
 
+Workspace named(std::string id, std::string name) {
+  Workspace w;
+  w.id = std::move(id);
+  w.name = std::move(name);
+  return w;
+}
+
+// The real popup menu. Its loop runs posted tasks: here one rebuilds the menu as a page's save
+// does, adding "Aardvark" before the "Alpha" and "Beta" shown, and then picks the first entry
+// with the keyboard. The choice is the entry that was shown.
+TEST(TrayIcon, AChoiceIsReadFromTheMenuShownWhenARebuildReplacedIt) {
+  auto loop = MainLoop::create();
+  ASSERT_TRUE(loop.ok());
+  MainLoop& main = **loop;
+  std::vector<std::string> chosen;
+  TrayIcon tray(main, [&](const std::string& id) { chosen.push_back(id); });
+  auto shown = build_win_menu(
+      tray::tray_menu_entries(std::vector{named("alpha", "Alpha"), named("beta", "Beta")}, false));
+  ASSERT_TRUE(shown.ok());
+  tray.set_menu(std::move(*shown));
+  ASSERT_TRUE(main.post([&] {
+    auto rebuilt = build_win_menu(tray::tray_menu_entries(
+        std::vector{named("alpha", "Alpha"), named("beta", "Beta"), named("aardvark", "Aardvark")},
+        false));
+    ASSERT_TRUE(rebuilt.ok());
+    tray.set_menu(std::move(*rebuilt));
+    PostMessageW(main.window(), WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(main.window(), WM_KEYDOWN, VK_RETURN, 0);
+  }));
+  main.run_after(10000, [] { EndMenu(); });  // a menu the keys did not reach ends the test
+  tray.open_menu();
+  EXPECT_EQ(chosen, std::vector<std::string>{"ws:alpha"});
+}
+
+// A picker whose dialog cannot even be made (no COM on this thread) answers its error: the
+// page must not take it for the user's cancel.
+TEST(Picker, ADialogThatCannotBeMadeIsAFailureNotACancel) {
+  std::optional<WinResult<std::optional<std::string>>> answer;
+  std::thread([&] { answer = pick_path(nullptr, bridge::PickRequest{}); }).join();
+  ASSERT_TRUE(answer.has_value());
+  ASSERT_FALSE(answer->ok());
+  EXPECT_NE(answer->error().hresult, 0u);
+  EXPECT_NE(answer->error().text().find("(os error "), std::string::npos);
+}
+
+// This process's visible dialog window (class "#32770"); null when there is none.
+HWND own_dialog() {
+  struct Found {
+    HWND dialog = nullptr;
+  } found;
+  EnumWindows(
+      [](HWND w, LPARAM lp) -> BOOL {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        wchar_t name[16] = {};
+        GetClassNameW(w, name, 16);
+        if (pid != GetCurrentProcessId() || std::wstring(name) != L"#32770" || !IsWindowVisible(w))
+          return TRUE;
+        reinterpret_cast<Found*>(lp)->dialog = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found.dialog;
+}
+
+// The dialog belongs to the window it is given (the page's), so it comes up in front of it;
+// closing it with Cancel is no choice, not a failure.
+TEST(Picker, TheDialogIsOwnedByTheGivenWindowAndCancelIsNoChoice) {
+  com_apartment com;
+  unique_hwnd page(CreateWindowExW(0, L"STATIC", L"page", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
+                                   100, 640, 480, nullptr, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(page);
+  std::atomic<HWND> owner{nullptr};
+  std::thread cancel([&] {
+    HWND dialog = nullptr;
+    if (!wait_for([&] { return (dialog = own_dialog()) != nullptr; })) return;
+    owner = GetWindow(dialog, GW_OWNER);
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  const auto answer = pick_path(page.get(), bridge::PickRequest{true, {}});
+  cancel.join();
+  ASSERT_TRUE(answer.ok()) << answer.error().text();
+  EXPECT_EQ(*answer, std::nullopt);
+  EXPECT_EQ(owner.load(), page.get());
+}
+
+// The page asks for a file: the dialog belongs to the page's window (its browser found by the
+// profile folder), so it comes up in front of it, not behind it.
+TEST(Picker, ThePagesDialogIsOwnedByThePagesWindow) {
+  com_apartment com;
+  auto loop = MainLoop::create();
+  ASSERT_TRUE(loop.ok());
+  WinShellPlatform platform(**loop, unique_handle());
+  std::string error;
+  auto browser = testing::TestWin::start(
+      {"--user-data-dir=" + to_utf8(page_profile_folder()), "--window", "--title", "Page"}, &error);
+  ASSERT_TRUE(browser) << error;
+  std::atomic<HWND> owner{nullptr};
+  std::thread cancel([&] {
+    HWND dialog = nullptr;
+    if (!wait_for([&] { return (dialog = own_dialog()) != nullptr; })) return;
+    owner = GetWindow(dialog, GW_OWNER);
+    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  });
+  std::optional<bridge::PickAnswer> answer;
+  platform.pick(bridge::PickRequest{true, {}},
+                [&](bridge::PickAnswer a) { answer = std::move(a); });
+  cancel.join();
+  ASSERT_TRUE(answer.has_value());
+  ASSERT_TRUE(answer->ok()) << answer->error().message;
+  EXPECT_EQ(**answer, std::nullopt);
+  EXPECT_EQ(owner.load(), browser->windows[0]);
+}
+
 TEST(Autostart, WritesReadsAndRemovesTheRunValue) {
   const Autostart a(L"CorvellaShellTest", L"C:\\Program Files\\Corvella\\corvella.exe",
                     L"--hidden");
   ASSERT_TRUE(a.disable().ok());
   auto before = a.enabled();
-  ASSERT_TRUE(before.ok());
+  ASSERT_TRUE(before.ok()) << before.error().text();
   EXPECT_FALSE(*before);
 
   ASSERT_TRUE(a.enable().ok());
@@ -356,6 +501,17 @@ TEST(Autostart, WritesReadsAndRemovesTheRunValue) {
                          L"CorvellaShellTest", RRF_RT_REG_SZ, nullptr, data, &size),
             ERROR_SUCCESS);
   EXPECT_EQ(std::wstring(data), L"\"C:\\Program Files\\Corvella\\corvella.exe\" --hidden");
+
+  // Left by a copy that has moved, or naming this file in other letter cases.
+  const auto set_value = [](const std::wstring& text) {
+    return RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                           L"CorvellaShellTest", REG_SZ, text.c_str(),
+                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  };
+  ASSERT_EQ(set_value(L"\"D:\\Old\\Corvella\\corvella.exe\" --hidden"), ERROR_SUCCESS);
+  EXPECT_EQ(a.enabled().ok() && !*a.enabled(), true);
+  ASSERT_EQ(set_value(L"\"c:\\program files\\corvella\\CORVELLA.EXE\""), ERROR_SUCCESS);
+  EXPECT_EQ(a.enabled().ok() && *a.enabled(), true);
 
   ASSERT_TRUE(a.disable().ok());
   EXPECT_FALSE(*a.enabled());

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "win/base/text.hpp"
 
@@ -22,19 +23,19 @@ void copy_text(wchar_t* to, std::size_t capacity, const std::wstring& from) {
 }  // namespace
 
 WinResult<std::unique_ptr<WinMenu>> build_win_menu(const std::vector<tray::MenuEntry>& entries) {
-  auto built = std::make_unique<WinMenu>();
+  auto built = std::make_unique<WinMenu>(entries);
   built->menu.reset(CreatePopupMenu());
   if (!built->menu) return win_fail(last_error());
+  UINT_PTR command = 0;
   for (const tray::MenuEntry& e : entries) {
     BOOL ok;
     if (e.kind == tray::EntryKind::Separator) {
       ok = AppendMenuW(built->menu.get(), MF_SEPARATOR, 0, nullptr);
     } else {
-      built->ids.push_back(e.id);
       UINT flags = MF_STRING | (e.enabled ? MF_ENABLED : MF_GRAYED);
       if (e.kind == tray::EntryKind::Check && e.checked) flags |= MF_CHECKED;
       const std::wstring label = to_wide(tray::menu_label(e.text));
-      ok = AppendMenuW(built->menu.get(), flags, built->ids.size(), label.c_str());
+      ok = AppendMenuW(built->menu.get(), flags, ++command, label.c_str());
     }
     if (!ok) return win_fail(last_error());
   }
@@ -44,6 +45,12 @@ WinResult<std::unique_ptr<WinMenu>> build_win_menu(const std::vector<tray::MenuE
 TrayIcon::TrayIcon(MainLoop& loop, std::function<void(const std::string&)> on_choice)
     : loop_(loop), on_choice_(std::move(on_choice)) {
   taskbar_created_ = RegisterWindowMessageW(L"TaskbarCreated");
+  // Explorer runs with a user's ordinary rights: without this, an elevated program never
+  // hears its broadcast, and its icon is gone for good after Explorer restarts. A failure
+  // leaves the icon as it is.
+  if (taskbar_created_) {
+    ChangeWindowMessageFilterEx(loop_.window(), taskbar_created_, MSGFLT_ALLOW, nullptr);
+  }
   loop_.on_message(kTrayMessage, [this](WPARAM, LPARAM lp) -> LRESULT {
     const UINT event = LOWORD(lp);
     if (event == WM_LBUTTONUP || event == WM_RBUTTONUP || event == WM_CONTEXTMENU) open_menu();
@@ -52,7 +59,7 @@ TrayIcon::TrayIcon(MainLoop& loop, std::function<void(const std::string&)> on_ch
   if (taskbar_created_) {
     // Explorer restarted: the icon must be added again.
     loop_.on_message(taskbar_created_, [this](WPARAM, LPARAM) -> LRESULT {
-      if (added_) {
+      if (wanted_) {
         added_ = false;
         add();
       }
@@ -64,6 +71,7 @@ TrayIcon::TrayIcon(MainLoop& loop, std::function<void(const std::string&)> on_ch
 TrayIcon::~TrayIcon() { remove(); }
 
 void TrayIcon::remove() {
+  wanted_ = false;
   if (!added_) return;
   NOTIFYICONDATAW d = data(0);
   Shell_NotifyIconW(NIM_DELETE, &d);
@@ -91,8 +99,9 @@ bool TrayIcon::add() {
 WinStatus TrayIcon::create(HICON icon, const std::wstring& tooltip, std::unique_ptr<WinMenu> menu) {
   icon_ = icon;
   tooltip_ = tooltip;
-  menu_ = std::move(menu);
+  set_menu(std::move(menu));
   if (!add()) return win_fail(last_error());
+  wanted_ = true;
   while (!pending_.empty()) {
     auto [title, body] = std::move(pending_.front());
     pending_.pop_front();
@@ -119,19 +128,21 @@ void TrayIcon::show_balloon(const std::string& title, const std::string& body) {
 }
 
 void TrayIcon::open_menu() {
-  if (!menu_) return;
+  if (menus_.empty()) return;
   POINT at{};
   GetCursorPos(&at);
   // The menu closes when the user clicks elsewhere only if its window is in the foreground.
   SetForegroundWindow(loop_.window());
-  const UINT chosen = static_cast<UINT>(
-      TrackPopupMenuEx(menu_->menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x,
-                       at.y, loop_.window(), nullptr));
+  // The loop of TrackPopupMenuEx runs posted tasks, page commands among them, which may
+  // replace the menu; the slot keeps the one shown and reads the choice from it.
+  const std::optional<std::string> chosen = menus_.show([&](const tray::CommandMenu& shown) {
+    const auto& menu = static_cast<const WinMenu&>(shown);
+    return static_cast<unsigned>(TrackPopupMenuEx(menu.menu.get(),
+                                                  TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                                  at.x, at.y, loop_.window(), nullptr));
+  });
   PostMessageW(loop_.window(), WM_NULL, 0, 0);
-  if (chosen < 1 || chosen > menu_->ids.size()) return;
-  // A copy: the handler may replace the menu (and its ids) while it runs.
-  const std::string id = menu_->ids[chosen - 1];
-  on_choice_(id);
+  if (chosen) on_choice_(*chosen);
 }
 
 }  // namespace corvella::win

@@ -3,6 +3,8 @@
 // Windows 10 and 11 show as desktop notifications. Main thread only.
 
 #include <windows.h>
+// Needs the types of windows.h.
+#include <shellapi.h>
 
 #include <deque>
 #include <functional>
@@ -19,10 +21,10 @@
 
 namespace corvella::win {
 
-// A built popup menu: command n is the entry ids[n - 1].
-struct WinMenu final : shell::TrayMenu {
+// A built popup menu, numbered as its CommandMenu says.
+struct WinMenu final : shell::TrayMenu, tray::CommandMenu {
+  explicit WinMenu(const std::vector<tray::MenuEntry>& entries) : tray::CommandMenu(entries) {}
   unique_hmenu menu;
-  std::vector<std::string> ids;
 };
 WinResult<std::unique_ptr<WinMenu>> build_win_menu(const std::vector<tray::MenuEntry>& entries);
 
@@ -35,7 +37,8 @@ class TrayIcon {
   WinStatus create(HICON icon, const std::wstring& tooltip, std::unique_ptr<WinMenu> menu);
   bool exists() const { return added_; }
   void remove();
-  void set_menu(std::unique_ptr<WinMenu> menu) { menu_ = std::move(menu); }
+  // A menu that is open stays alive, and is what the choice is read from, until it closes.
+  void set_menu(std::unique_ptr<WinMenu> menu) { menus_.set(std::move(menu)); }
   // Shows a balloon, or keeps it until the icon exists.
   void balloon(const std::string& title, const std::string& body);
   // Opens the menu at the cursor, as a click on the icon does.
@@ -48,9 +51,10 @@ class TrayIcon {
 
   MainLoop& loop_;
   std::function<void(const std::string&)> on_choice_;
-  std::unique_ptr<WinMenu> menu_;
+  tray::MenuSlot menus_;
   HICON icon_ = nullptr;
   std::wstring tooltip_;
+  bool wanted_ = false;  // created and not removed: every new taskbar gets it again
   bool added_ = false;
   std::deque<std::pair<std::string, std::string>> pending_;
   UINT taskbar_created_ = 0;

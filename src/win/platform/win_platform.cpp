@@ -137,8 +137,14 @@ void WinShellPlatform::launch_from_tray(const std::string& workspace_id) {
 }
 
 void WinShellPlatform::pick(const bridge::PickRequest& request,
-                            std::function<void(std::optional<std::string>)> done) {
-  done(pick_path(loop_.window(), request));
+                            std::function<void(bridge::PickAnswer)> done) {
+  // Owned by the page's window, the dialog comes up in front of it rather than behind it
+  // (the program is not the foreground process when the page asks); without one, by the
+  // program's own hidden window.
+  const std::vector<HWND> page = page_.windows();
+  auto chosen = pick_path(page.empty() ? loop_.window() : page.front(), request);
+  if (!chosen.ok()) return done(fail(chosen.error().text()));
+  done(std::move(*chosen));
 }
 
 void WinShellPlatform::last_page_closed() {

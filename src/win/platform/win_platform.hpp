@@ -59,7 +59,7 @@ class WinShellPlatform final : public shell::ShellPlatform,
 
   // bridge::Picker
   void pick(const bridge::PickRequest& request,
-            std::function<void(std::optional<std::string>)> done) override;
+            std::function<void(bridge::PickAnswer)> done) override;
   // bridge::PageObserver
   void page_opened() override { page_.page_connected(); }
   void last_page_closed() override;
