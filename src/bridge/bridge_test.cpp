@@ -239,6 +239,12 @@ class BridgeTest : public ::testing::Test {
     return c;
   }
   std::string origin() const { return "http://" + host_; }
+  // One call of `c`, answered: its token was taken and it is served.
+  static void expect_served(Client& c, int id) {
+    const std::string n = std::to_string(id);
+    c.send(R"({"id":)" + n + R"(,"invoke":"echo","args":)" + n + "}");
+    EXPECT_EQ(c.read(), R"({"id":)" + n + R"(,"ok":)" + n + "}");
+  }
 
   std::string index_, packed_, png_ = std::string("\x89PNG\r\n\x1a\nrest", 12);
   std::unique_ptr<config::StaticAssetTable> assets_;
@@ -549,8 +555,7 @@ TEST_F(BridgeTest, AtMostEightPageSocketsAtOnce) {
   std::vector<std::unique_ptr<Client>> pages;
   for (int i = 0; i < 8; ++i) {
     pages.push_back(connect(origin()));
-    pages.back()->send(R"({"id":1,"invoke":"echo","args":0})");
-    EXPECT_EQ(pages.back()->read(), R"({"id":1,"ok":0})");
+    expect_served(*pages.back(), 1);
   }
   // One that waited for its token: all page places are taken by then.
   late->send(kTokenMessage);
@@ -576,11 +581,9 @@ TEST_F(BridgeTest, SocketsWithoutTheTokenTakeNoPagePlaceAndTheOldestGoesFirst) {
   auto third = connect(origin(), false);
   EXPECT_EQ(first->close_code(), 4401);
   third->send(kTokenMessage);
-  third->send(R"({"id":1,"invoke":"echo","args":3})");
-  EXPECT_EQ(third->read(), R"({"id":1,"ok":3})");
+  expect_served(*third, 1);
   second->send(kTokenMessage);
-  second->send(R"({"id":1,"invoke":"echo","args":2})");
-  EXPECT_EQ(second->read(), R"({"id":1,"ok":2})");
+  expect_served(*second, 1);
 }
 
 // A local process that is not the page (web pages are refused by their Origin first) holds
@@ -676,15 +679,12 @@ TEST_F(BridgeTest, HttpConnectionsAreFewAndIdleOnesAreClosed) {
 TEST_F(BridgeTest, AnExceptionOnTheBridgeThreadFailsOnlyItsOwnSocket) {
   auto other = connect(origin());
   auto doomed = connect(origin());
-  for (auto* c : {other.get(), doomed.get()}) {
-    c->send(R"({"id":1,"invoke":"echo","args":1})");
-    EXPECT_EQ(c->read(), R"({"id":1,"ok":1})");
-  }
+  expect_served(*other, 1);
+  expect_served(*doomed, 1);
   flaky_main_.throw_next = true;
   doomed->send(R"({"id":2,"invoke":"echo","args":2})");
   EXPECT_EQ(doomed->close_code(), static_cast<int>(websocket::close_code::internal_error));
-  other->send(R"({"id":2,"invoke":"echo","args":2})");
-  EXPECT_EQ(other->read(), R"({"id":2,"ok":2})");
+  expect_served(*other, 2);
 
   net::io_context io;
   tcp::socket s(io);

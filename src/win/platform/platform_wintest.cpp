@@ -434,6 +434,30 @@ HWND own_dialog() {
   return found.dialog;
 }
 
+// On a thread of its own: waits for this process's dialog, notes its owner and cancels it.
+class DialogCanceller {
+ public:
+  DialogCanceller()
+      : thread_([this] {
+          HWND dialog = nullptr;
+          if (!wait_for([&] { return (dialog = own_dialog()) != nullptr; })) return;
+          owner_ = GetWindow(dialog, GW_OWNER);
+          PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        }) {}
+  ~DialogCanceller() {
+    if (thread_.joinable()) thread_.join();
+  }
+  // The owner of the dialog it cancelled; null when none came.
+  HWND owner() {
+    if (thread_.joinable()) thread_.join();
+    return owner_;
+  }
+
+ private:
+  HWND owner_ = nullptr;
+  std::thread thread_;
+};
+
 // The dialog belongs to the window it is given (the page's), so it comes up in front of it;
 // closing it with Cancel is no choice, not a failure.
 TEST(Picker, TheDialogIsOwnedByTheGivenWindowAndCancelIsNoChoice) {
@@ -441,18 +465,11 @@ TEST(Picker, TheDialogIsOwnedByTheGivenWindowAndCancelIsNoChoice) {
   unique_hwnd page(CreateWindowExW(0, L"STATIC", L"page", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100,
                                    100, 640, 480, nullptr, nullptr, nullptr, nullptr));
   ASSERT_TRUE(page);
-  std::atomic<HWND> owner{nullptr};
-  std::thread cancel([&] {
-    HWND dialog = nullptr;
-    if (!wait_for([&] { return (dialog = own_dialog()) != nullptr; })) return;
-    owner = GetWindow(dialog, GW_OWNER);
-    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-  });
+  DialogCanceller cancel;
   const auto answer = pick_path(page.get(), bridge::PickRequest{true, {}});
-  cancel.join();
+  EXPECT_EQ(cancel.owner(), page.get());
   ASSERT_TRUE(answer.ok()) << answer.error().text();
   EXPECT_EQ(*answer, std::nullopt);
-  EXPECT_EQ(owner.load(), page.get());
 }
 
 // The page asks for a file: the dialog belongs to the page's window (its browser found by the
@@ -466,21 +483,14 @@ TEST(Picker, ThePagesDialogIsOwnedByThePagesWindow) {
   auto browser = testing::TestWin::start(
       {"--user-data-dir=" + to_utf8(page_profile_folder()), "--window", "--title", "Page"}, &error);
   ASSERT_TRUE(browser) << error;
-  std::atomic<HWND> owner{nullptr};
-  std::thread cancel([&] {
-    HWND dialog = nullptr;
-    if (!wait_for([&] { return (dialog = own_dialog()) != nullptr; })) return;
-    owner = GetWindow(dialog, GW_OWNER);
-    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-  });
+  DialogCanceller cancel;
   std::optional<bridge::PickAnswer> answer;
   platform.pick(bridge::PickRequest{true, {}},
                 [&](bridge::PickAnswer a) { answer = std::move(a); });
-  cancel.join();
+  EXPECT_EQ(cancel.owner(), browser->windows[0]);
   ASSERT_TRUE(answer.has_value());
   ASSERT_TRUE(answer->ok()) << answer->error().message;
   EXPECT_EQ(**answer, std::nullopt);
-  EXPECT_EQ(owner.load(), browser->windows[0]);
 }
 
 TEST(Autostart, WritesReadsAndRemovesTheRunValue) {
