@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "app_commands.hpp"
+#include "app_shell/shell.hpp"
+#include "app_shell/startup.hpp"
 #include "bridge/bridge.hpp"
 #include "commands/commands.hpp"
 #include "config/app_config.hpp"
 #include "config/assets.hpp"
-#include "lib/shell.hpp"
-#include "lib/startup.hpp"
 #include "restore/launch.hpp"
 #include "runtime/runtime.hpp"
 #include "win/base/owners.hpp"
@@ -38,9 +38,9 @@ namespace {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace corvella;
-  const shell::Options options = shell::read_options(win::command_line_args());
+  const app_shell::Options options = app_shell::read_options(win::command_line_args());
   win::WinStartupPlatform startup;
-  const shell::StartupOutcome outcome = shell::decide_startup(options, startup);
+  const app_shell::StartupOutcome outcome = app_shell::decide_startup(options, startup);
   if (!outcome.run) return 0;
 
   // The main thread is apartment-threaded for the picker; the blocking threads set up their
@@ -51,7 +51,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   runtime::Runtime runtime;
   win::Win32FileSystem files;
   auto platform = std::make_unique<win::WinShellPlatform>(**loop, startup.take_show_event());
-  shell::Shell shell(*platform, files, options, outcome);
+  app_shell::Shell shell(*platform, files, options, outcome);
 
   // The commands of the page, over the live desktop. The launch entry is shared with the
   // tray: it copies the workspace out of AppState and restores it on a blocking thread.

@@ -1,6 +1,6 @@
 #pragma once
 // What the commands reach beyond their arguments, as small interfaces: the program wires the
-// real store, platform, desktop and icon code in (src/lib), the tests wire fakes. Each method
+// real store, platform, desktop and icon code in (src/app), the tests wire fakes. Each method
 // says on which thread the commands call it.
 
 #include <optional>

@@ -6,18 +6,18 @@
 //   commands::CommandContext context{shell.state(), shell.startup_capture(), services,
 //                                    services, icons, runtime, version, commit};
 
+#include "app_shell/shell.hpp"
+#include "app_shell/startup.hpp"
 #include "commands/services.hpp"
 #include "desktop/desktop.hpp"
-#include "lib/shell.hpp"
-#include "lib/startup.hpp"
 #include "restore/launch.hpp"
 
 namespace corvella::win {
 
 class WinCommandServices final : public commands::Platform, public commands::DesktopWork {
  public:
-  WinCommandServices(shell::Shell& shell, shell::ShellPlatform& platform,
-                     shell::StartupPlatform& startup, Desktop& desktop, LaunchServices launch)
+  WinCommandServices(app_shell::Shell& shell, app_shell::ShellPlatform& platform,
+                     app_shell::StartupPlatform& startup, Desktop& desktop, LaunchServices launch)
       : shell_(shell),
         platform_(platform),
         startup_(startup),
@@ -42,9 +42,9 @@ class WinCommandServices final : public commands::Platform, public commands::Des
   std::vector<Monitor> enum_monitors() override { return desktop_.monitors(); }
 
  private:
-  shell::Shell& shell_;
-  shell::ShellPlatform& platform_;
-  shell::StartupPlatform& startup_;
+  app_shell::Shell& shell_;
+  app_shell::ShellPlatform& platform_;
+  app_shell::StartupPlatform& startup_;
   Desktop& desktop_;
   LaunchServices launch_;
 };

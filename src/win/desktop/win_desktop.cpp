@@ -12,8 +12,8 @@
 #include "win/base/owners.hpp"
 #include "win/base/text.hpp"
 #include "win/env/env.hpp"
+#include "win/launch/shell_execute.hpp"
 #include "win/process/probes.hpp"
-#include "win/shell/shell_execute.hpp"
 #include "win/windows/monitors.hpp"
 #include "win/windows/windows.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The Desktop interface on the real Windows API: the probes of win/windows, win/process and
-// win/env, the starts of win/shell, and the window actions of restore.
+// win/env, the starts of win/launch, and the window actions of restore.
 
 #include "desktop/desktop.hpp"
 

@@ -1,6 +1,6 @@
 #include "win/platform/autostart.hpp"
 
-#include "lib/startup.hpp"
+#include "app_shell/startup.hpp"
 #include "win/base/buffer.hpp"
 #include "win/base/owners.hpp"
 #include "win/base/text.hpp"
@@ -48,7 +48,7 @@ WinResult<bool> Autostart::enabled() const {
   if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_UNSUPPORTED_TYPE) return false;
   if (!value) return win_fail(error_from_code(static_cast<DWORD>(rc)));
   // A value left by a copy of the program that has moved starts nothing of this one.
-  return shell::run_value_starts(to_utf8(*value), to_utf8(program_));
+  return app_shell::run_value_starts(to_utf8(*value), to_utf8(program_));
 }
 
 WinStatus Autostart::enable() const {

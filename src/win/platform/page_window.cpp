@@ -12,8 +12,8 @@
 #include "desktop/quote.hpp"
 #include "desktop/window_rules.hpp"
 #include "win/base/text.hpp"
+#include "win/launch/shell_execute.hpp"
 #include "win/process/probes.hpp"
-#include "win/shell/shell_execute.hpp"
 
 namespace corvella::win {
 
@@ -51,8 +51,8 @@ std::wstring quoted(const std::wstring& s) { return to_wide(quote_arg(to_utf8(s)
 
 // ---- the roads of lib/page_start.hpp ----
 
-using shell::PageStartRoad;
-using shell::RoadOutcome;
+using app_shell::PageStartRoad;
+using app_shell::RoadOutcome;
 
 struct Attempt {
   RoadOutcome outcome;
@@ -181,7 +181,7 @@ PageShower find_page_shower() {
 
 std::wstring page_arguments(const PageShower& shower, const std::string& address,
                             const std::wstring& profile,
-                            const std::optional<shell::WindowPlacement>& placement) {
+                            const std::optional<app_shell::WindowPlacement>& placement) {
   std::wstring line;
   if (shower.is_browser) {
     line = quoted(L"--app=" + to_wide(address));
@@ -200,7 +200,7 @@ std::wstring page_arguments(const PageShower& shower, const std::string& address
 
 std::wstring page_command_line(const PageShower& shower, const std::string& address,
                                const std::wstring& profile,
-                               const std::optional<shell::WindowPlacement>& placement) {
+                               const std::optional<app_shell::WindowPlacement>& placement) {
   return quoted(shower.program) + L" " + page_arguments(shower, address, profile, placement);
 }
 
@@ -208,10 +208,10 @@ WinResult<PageStarted> start_page_program(const std::wstring& program,
                                           const std::wstring& arguments) {
   const std::wstring line = quoted(program) + L" " + arguments;
   const std::optional<bool> elevated = own_process_elevated();
-  std::vector<shell::RoadTried> tried;
+  std::vector<app_shell::RoadTried> tried;
   std::string passed_over;
   WinError last;
-  while (auto road = shell::next_page_start_road(elevated, tried)) {
+  while (auto road = app_shell::next_page_start_road(elevated, tried)) {
     Attempt a = *road == PageStartRoad::DesktopShell
                     ? start_through_desktop_shell(program, arguments)
                 : *road == PageStartRoad::LoweredToken ? start_with_lowered_token(program, line)
@@ -219,7 +219,7 @@ WinResult<PageStarted> start_page_program(const std::wstring& program,
     tried.push_back({*road, a.outcome});
     if (a.outcome == RoadOutcome::Started) return PageStarted{*road, passed_over};
     if (!passed_over.empty()) passed_over += "; ";
-    passed_over += fmt::format("{}: {}", shell::road_name(*road), a.error.text());
+    passed_over += fmt::format("{}: {}", app_shell::road_name(*road), a.error.text());
     last = a.error;
   }
   return win_fail(WinError{

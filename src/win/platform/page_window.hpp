@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "lib/page_start.hpp"
-#include "lib/shell.hpp"
+#include "app_shell/page_start.hpp"
+#include "app_shell/shell.hpp"
 #include "win/base/error.hpp"
 #include "win/base/owners.hpp"
 
@@ -33,16 +33,16 @@ PageShower find_page_shower();
 // The arguments that show `address` (UTF-8), after the program name.
 std::wstring page_arguments(const PageShower& shower, const std::string& address,
                             const std::wstring& profile,
-                            const std::optional<shell::WindowPlacement>& placement);
+                            const std::optional<app_shell::WindowPlacement>& placement);
 // The whole command line: the quoted program, then page_arguments.
 std::wstring page_command_line(const PageShower& shower, const std::string& address,
                                const std::wstring& profile,
-                               const std::optional<shell::WindowPlacement>& placement);
+                               const std::optional<app_shell::WindowPlacement>& placement);
 
 // A start of the page's program: the road that started it, and why the roads before it were
 // passed over ("" when none was).
 struct PageStarted {
-  shell::PageStartRoad road;
+  app_shell::PageStartRoad road;
   std::string passed_over;
 };
 
@@ -55,7 +55,7 @@ class PageWindow {
  public:
   explicit PageWindow(std::wstring profile_folder) : profile_(std::move(profile_folder)) {}
 
-  void set_placement(const shell::WindowPlacement& p) { placement_ = p; }
+  void set_placement(const app_shell::WindowPlacement& p) { placement_ = p; }
   // With a page open: brings the browser's window to the front, restored. Without one: starts
   // the browser, unless one was started moments ago and its page has not connected yet.
   // Answers the start, or none when nothing was started.
@@ -70,7 +70,7 @@ class PageWindow {
 
  private:
   std::wstring profile_;
-  std::optional<shell::WindowPlacement> placement_;
+  std::optional<app_shell::WindowPlacement> placement_;
   std::optional<std::chrono::steady_clock::time_point> started_;
 };
 

@@ -313,7 +313,7 @@ TEST_F(ProgramTest, ThePageWindowStartsItsBrowserOnceWhileItConnectsByTheRoadTha
   ASSERT_TRUE(first->has_value());
   // Every process is elevated under Wine, and Wine's explorer.exe answers for the desktop
   // shell: it starts the program, so the program is not a child of this elevated process.
-  EXPECT_EQ((*first)->road, shell::PageStartRoad::DesktopShell) << (*first)->passed_over;
+  EXPECT_EQ((*first)->road, app_shell::PageStartRoad::DesktopShell) << (*first)->passed_over;
   ASSERT_TRUE(wait_for([&] { return pages().size() == 1; }));
   EXPECT_TRUE(parents()[0].ends_with("\\explorer.exe")) << parents()[0];
   // The launcher got the address, then the window's size and place.
@@ -335,11 +335,11 @@ TEST_F(ProgramTest, ThePageWindowStartsItsBrowserOnceWhileItConnectsByTheRoadTha
 TEST_F(ProgramTest, WithoutTheDesktopShellTheRoadsThatRemainAreTaken) {
   auto started = start_page_program(probe_exe_.wstring(), L"http://127.0.0.1:1/#t");
   ASSERT_TRUE(started.ok()) << started.error().text();
-  if (started->road == shell::PageStartRoad::Plain) {
+  if (started->road == app_shell::PageStartRoad::Plain) {
     EXPECT_NE(started->passed_over.find("desktop shell: "), std::string::npos);
     EXPECT_NE(started->passed_over.find("lowered token: "), std::string::npos);
   } else {
-    EXPECT_EQ(started->road, shell::PageStartRoad::LoweredToken) << started->passed_over;
+    EXPECT_EQ(started->road, app_shell::PageStartRoad::LoweredToken) << started->passed_over;
   }
   ASSERT_TRUE(wait_for([&] { return pages().size() == 1; }));
   EXPECT_EQ(pages()[0], "http://127.0.0.1:1/#t");
@@ -575,7 +575,7 @@ TEST(ProgramFile, CarriesItsIconGroupVersionAndManifest) {
 
 TEST(PageCommandLine, OpensTheAddressInAnAppWindowOrHandsItToTheLauncher) {
   const std::string address = "http://127.0.0.1:4321/#abc";
-  const shell::WindowPlacement at{192, 108, 1536, 864};
+  const app_shell::WindowPlacement at{192, 108, 1536, 864};
   EXPECT_EQ(page_command_line({L"C:\\Program Files\\Edge\\msedge.exe", true}, address,
                               L"C:\\Users\\u\\AppData\\Local\\Corvella\\Page", at),
             L"\"C:\\Program Files\\Edge\\msedge.exe\" --app=http://127.0.0.1:4321/#abc "
@@ -592,8 +592,8 @@ TEST(ShowEvent, TheSecondCreationFindsTheFirst) {
   // In this process, which is not a running instance: the name is free.
   ASSERT_FALSE(show_event_exists());
   ShowEvent first = create_show_event();
-  ASSERT_EQ(first.claim, shell::ShowEventClaim::Created);
-  EXPECT_EQ(create_show_event().claim, shell::ShowEventClaim::AlreadyThere);
+  ASSERT_EQ(first.claim, app_shell::ShowEventClaim::Created);
+  EXPECT_EQ(create_show_event().claim, app_shell::ShowEventClaim::AlreadyThere);
   EXPECT_TRUE(signal_running_instance());
   EXPECT_EQ(WaitForSingleObject(first.handle.get(), 0), WAIT_OBJECT_0);
   // Auto-reset: the signal is taken once.

@@ -65,12 +65,12 @@ ShowEvent create_show_event() {
   const DWORD error = GetLastError();
   if (converted) LocalFree(descriptor);
   if (!event) {
-    return {error == ERROR_ACCESS_DENIED ? shell::ShowEventClaim::Denied
-                                         : shell::ShowEventClaim::Unavailable,
+    return {error == ERROR_ACCESS_DENIED ? app_shell::ShowEventClaim::Denied
+                                         : app_shell::ShowEventClaim::Unavailable,
             {}};
   }
-  if (error == ERROR_ALREADY_EXISTS) return {shell::ShowEventClaim::AlreadyThere, {}};
-  return {shell::ShowEventClaim::Created, std::move(event)};
+  if (error == ERROR_ALREADY_EXISTS) return {app_shell::ShowEventClaim::AlreadyThere, {}};
+  return {app_shell::ShowEventClaim::Created, std::move(event)};
 }
 
 void listen_show_event(HANDLE event, const std::function<void()>& on_signal) {
@@ -93,7 +93,7 @@ Result<bool> WinStartupPlatform::is_elevated() {
   return *elevated;
 }
 
-shell::ShowEventClaim WinStartupPlatform::create_show_event() {
+app_shell::ShowEventClaim WinStartupPlatform::create_show_event() {
   ShowEvent e = win::create_show_event();
   event_ = std::move(e.handle);
   return e.claim;

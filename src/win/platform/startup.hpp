@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/startup.hpp"
+#include "app_shell/startup.hpp"
 #include "win/base/error.hpp"
 #include "win/base/owners.hpp"
 
@@ -29,7 +29,7 @@ std::wstring program_path();
 bool relaunch_elevated(const std::string& parameters);
 
 struct ShowEvent {
-  shell::ShowEventClaim claim;
+  app_shell::ShowEventClaim claim;
   unique_handle handle;  // set only for Created; never closed while the process runs
 };
 ShowEvent create_show_event();
@@ -40,7 +40,7 @@ void listen_show_event(HANDLE event, const std::function<void()>& on_signal);
 // The arguments after the program name, by the standard rules, as UTF-8.
 std::vector<std::string> command_line_args();
 
-class WinStartupPlatform final : public shell::StartupPlatform {
+class WinStartupPlatform final : public app_shell::StartupPlatform {
  public:
   bool signal_running_instance() override { return win::signal_running_instance(); }
   void wait_for_previous_instance() override { win::wait_for_previous_instance(); }
@@ -48,7 +48,7 @@ class WinStartupPlatform final : public shell::StartupPlatform {
   bool relaunch_elevated(const std::string& parameters) override {
     return win::relaunch_elevated(parameters);
   }
-  shell::ShowEventClaim create_show_event() override;
+  app_shell::ShowEventClaim create_show_event() override;
 
   unique_handle take_show_event() { return std::move(event_); }
 

@@ -121,8 +121,9 @@ void TrayIcon::balloon(const std::string& title, const std::string& body) {
 void TrayIcon::show_balloon(const std::string& title, const std::string& body) {
   NOTIFYICONDATAW d = data(NIF_INFO);
   copy_text(d.szInfoTitle, std::size(d.szInfoTitle),
-            to_wide(shell::fit_notification_text(title, kTitleUnits)));
-  copy_text(d.szInfo, std::size(d.szInfo), to_wide(shell::fit_notification_text(body, kBodyUnits)));
+            to_wide(app_shell::fit_notification_text(title, kTitleUnits)));
+  copy_text(d.szInfo, std::size(d.szInfo),
+            to_wide(app_shell::fit_notification_text(body, kBodyUnits)));
   d.dwInfoFlags = NIIF_NONE;
   Shell_NotifyIconW(NIM_MODIFY, &d);  // a balloon that cannot be shown is ignored
 }

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "lib/shell.hpp"
+#include "app_shell/shell.hpp"
 #include "tray/menu.hpp"
 #include "win/base/error.hpp"
 #include "win/base/owners.hpp"
@@ -22,7 +22,7 @@
 namespace corvella::win {
 
 // A built popup menu, numbered as its CommandMenu says.
-struct WinMenu final : shell::TrayMenu, tray::CommandMenu {
+struct WinMenu final : app_shell::TrayMenu, tray::CommandMenu {
   explicit WinMenu(const std::vector<tray::MenuEntry>& entries) : tray::CommandMenu(entries) {}
   unique_hmenu menu;
 };

@@ -49,14 +49,14 @@ void WinShellPlatform::write_error_line(const std::string& line) {
   std::fflush(stderr);
 }
 
-Result<std::unique_ptr<shell::TrayMenu>> WinShellPlatform::build_menu(
+Result<std::unique_ptr<app_shell::TrayMenu>> WinShellPlatform::build_menu(
     const std::vector<tray::MenuEntry>& entries) {
   auto menu = build_win_menu(entries);
   if (!menu.ok()) return fail(menu.error().text());
-  return std::unique_ptr<shell::TrayMenu>(std::move(*menu));
+  return std::unique_ptr<app_shell::TrayMenu>(std::move(*menu));
 }
 
-Status WinShellPlatform::create_tray_icon(std::unique_ptr<shell::TrayMenu> menu) {
+Status WinShellPlatform::create_tray_icon(std::unique_ptr<app_shell::TrayMenu> menu) {
   // The icon group 32512 at the small-icon size; without it the tray shows the system's.
   icon_.reset(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(32512),
                                             IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
@@ -68,7 +68,7 @@ Status WinShellPlatform::create_tray_icon(std::unique_ptr<shell::TrayMenu> menu)
   return {};
 }
 
-Status WinShellPlatform::set_tray_menu(std::unique_ptr<shell::TrayMenu> menu) {
+Status WinShellPlatform::set_tray_menu(std::unique_ptr<app_shell::TrayMenu> menu) {
   if (!tray_.exists()) return fail("the tray icon does not exist");
   tray_.set_menu(std::unique_ptr<WinMenu>(static_cast<WinMenu*>(menu.release())));
   return {};
@@ -86,16 +86,16 @@ Status WinShellPlatform::set_autostart(bool enabled) {
   return {};
 }
 
-std::optional<shell::ScreenRect> WinShellPlatform::primary_monitor() {
+std::optional<app_shell::ScreenRect> WinShellPlatform::primary_monitor() {
   HMONITOR m = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   MONITORINFO info{};
   info.cbSize = sizeof(info);
   if (m == nullptr || !GetMonitorInfoW(m, &info)) return std::nullopt;
   const RECT r = info.rcMonitor;
-  return shell::ScreenRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  return app_shell::ScreenRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-void WinShellPlatform::place_main_window(const shell::WindowPlacement& placement) {
+void WinShellPlatform::place_main_window(const app_shell::WindowPlacement& placement) {
   page_.set_placement(placement);
 }
 
@@ -108,7 +108,8 @@ void WinShellPlatform::show_main_window() {
     return;
   }
   const std::optional<PageStarted>& started = *shown;
-  if (started && started->road == shell::PageStartRoad::Plain && !started->passed_over.empty()) {
+  if (started && started->road == app_shell::PageStartRoad::Plain &&
+      !started->passed_over.empty()) {
     // Only where neither the desktop shell nor a lowered token could start it: say so, since
     // the page's program then runs with whatever rights this program has.
     write_error_line("The page's program was started with this program's own rights (" +

@@ -1,5 +1,5 @@
 #pragma once
-// The application shell's services on Windows, for src/lib's Shell and for the bridge: tray,
+// The application shell's services on Windows, for src/app_shell's Shell and for the bridge: tray,
 // balloons, start-with-Windows, the page's window, the picker, the listener thread.
 
 #include <windows.h>
@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "app_shell/shell.hpp"
 #include "bridge/bridge.hpp"
-#include "lib/shell.hpp"
 #include "win/base/owners.hpp"
 #include "win/platform/autostart.hpp"
 #include "win/platform/main_loop.hpp"
@@ -18,7 +18,7 @@
 
 namespace corvella::win {
 
-class WinShellPlatform final : public shell::ShellPlatform,
+class WinShellPlatform final : public app_shell::ShellPlatform,
                                public bridge::Picker,
                                public bridge::PageObserver {
  public:
@@ -28,7 +28,7 @@ class WinShellPlatform final : public shell::ShellPlatform,
   // Wiring, before Shell::setup: the shell whose handlers the tray and the page's close
   // call, the bridge whose page is shown, and the tray's launch of a workspace (run as a task
   // of the runtime by whoever sets it).
-  void attach(shell::Shell& shell, bridge::Bridge& bridge) {
+  void attach(app_shell::Shell& shell, bridge::Bridge& bridge) {
     shell_ = &shell;
     bridge_ = &bridge;
   }
@@ -36,19 +36,20 @@ class WinShellPlatform final : public shell::ShellPlatform,
     tray_launch_ = std::move(launch);
   }
 
-  // shell::ShellPlatform
+  // app_shell::ShellPlatform
   Status install_foreground_tracker() override;
   void notify(const std::string& title, const std::string& body) override;
   void write_error_line(const std::string& line) override;
-  Result<std::unique_ptr<shell::TrayMenu>> build_menu(const std::vector<tray::MenuEntry>&) override;
-  Status create_tray_icon(std::unique_ptr<shell::TrayMenu> menu) override;
+  Result<std::unique_ptr<app_shell::TrayMenu>> build_menu(
+      const std::vector<tray::MenuEntry>&) override;
+  Status create_tray_icon(std::unique_ptr<app_shell::TrayMenu> menu) override;
   bool has_tray_icon() override { return tray_.exists(); }
-  Status set_tray_menu(std::unique_ptr<shell::TrayMenu> menu) override;
+  Status set_tray_menu(std::unique_ptr<app_shell::TrayMenu> menu) override;
   Result<bool> autostart_enabled() override;
   Status set_autostart(bool enabled) override;
-  std::optional<shell::ScreenRect> primary_monitor() override;
+  std::optional<app_shell::ScreenRect> primary_monitor() override;
   bool has_main_window() override { return true; }
-  void place_main_window(const shell::WindowPlacement& placement) override;
+  void place_main_window(const app_shell::WindowPlacement& placement) override;
   void show_main_window() override;
   void hide_main_window() override {}  // the browser has closed its window itself
   bool page_open() override { return bridge_ && bridge_->open_pages() > 0; }
@@ -77,7 +78,7 @@ class WinShellPlatform final : public shell::ShellPlatform,
   PageWindow page_;
   Autostart autostart_;
   unique_hicon icon_;
-  shell::Shell* shell_ = nullptr;
+  app_shell::Shell* shell_ = nullptr;
   bridge::Bridge* bridge_ = nullptr;
   std::function<void(const std::string&)> tray_launch_;
 };

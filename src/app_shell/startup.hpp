@@ -10,7 +10,7 @@
 
 #include "base/result.hpp"
 
-namespace corvella::shell {
+namespace corvella::app_shell {
 
 // An option is present when one argument equals it exactly; position and repeats do not
 // matter. `args` keeps every argument for the elevated restart.
@@ -60,4 +60,4 @@ std::string elevated_parameters(std::span<const std::string> args);
 // in another folder does not.
 bool run_value_starts(std::string_view run_value, std::string_view program);
 
-}  // namespace corvella::shell
+}  // namespace corvella::app_shell

@@ -1,6 +1,6 @@
-#include "lib/page_start.hpp"
+#include "app_shell/page_start.hpp"
 
-namespace corvella::shell {
+namespace corvella::app_shell {
 
 std::optional<PageStartRoad> next_page_start_road(std::optional<bool> elevated,
                                                   std::span<const RoadTried> tried) {
@@ -37,4 +37,4 @@ std::string_view road_name(PageStartRoad road) {
   return "";
 }
 
-}  // namespace corvella::shell
+}  // namespace corvella::app_shell

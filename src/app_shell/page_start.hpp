@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-namespace corvella::shell {
+namespace corvella::app_shell {
 
 enum class PageStartRoad {
   Plain,         // a plain process start: this program's own rights
@@ -39,4 +39,4 @@ std::optional<PageStartRoad> next_page_start_road(std::optional<bool> elevated,
 // "plain start", "desktop shell", "lowered token": for the messages.
 std::string_view road_name(PageStartRoad road);
 
-}  // namespace corvella::shell
+}  // namespace corvella::app_shell

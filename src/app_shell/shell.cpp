@@ -1,9 +1,9 @@
-#include "lib/shell.hpp"
+#include "app_shell/shell.hpp"
 
 #include <cmath>
 #include <limits>
 
-namespace corvella::shell {
+namespace corvella::app_shell {
 
 WindowPlacement fit_main_window(const ScreenRect& primary) {
   const auto scaled = [](std::int32_t v) {
@@ -147,4 +147,4 @@ void Shell::on_main_window_close() {
   }
 }
 
-}  // namespace corvella::shell
+}  // namespace corvella::app_shell

@@ -11,7 +11,7 @@
 
 #include "restore/launch_spec.hpp"
 #include "win/base/text.hpp"
-#include "win/shell/shell_execute.hpp"
+#include "win/launch/shell_execute.hpp"
 #include "winapps/planted_client.hpp"
 
 namespace corvella::win {

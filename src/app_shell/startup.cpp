@@ -1,11 +1,11 @@
-#include "lib/startup.hpp"
+#include "app_shell/startup.hpp"
 
 #include <algorithm>
 
 #include "base/text.hpp"
 #include "desktop/quote.hpp"
 
-namespace corvella::shell {
+namespace corvella::app_shell {
 
 Options read_options(std::vector<std::string> args) {
   Options o;
@@ -65,4 +65,4 @@ bool run_value_starts(std::string_view value, std::string_view program) {
   return !name.empty() && equals_ascii_ci(name, program);
 }
 
-}  // namespace corvella::shell
+}  // namespace corvella::app_shell

@@ -1,10 +1,10 @@
-#include "lib/page_start.hpp"
+#include "app_shell/page_start.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace corvella::shell {
+namespace corvella::app_shell {
 namespace {
 
 using R = PageStartRoad;
@@ -60,4 +60,4 @@ TEST(PageStartRoad, Table) {
 }
 
 }  // namespace
-}  // namespace corvella::shell
+}  // namespace corvella::app_shell

@@ -1,4 +1,4 @@
-#include "win/shell/shell_execute.hpp"
+#include "win/launch/shell_execute.hpp"
 
 #include <exdisp.h>
 #include <oleauto.h>

@@ -1,10 +1,10 @@
-#include "lib/shell.hpp"
+#include "app_shell/shell.hpp"
 
 #include <gtest/gtest.h>
 
 #include "store/memory_file_system.hpp"
 
-namespace corvella::shell {
+namespace corvella::app_shell {
 namespace {
 
 struct FakeMenu final : TrayMenu {
@@ -324,4 +324,4 @@ TEST(FitNotificationText, CutsAtACharacterBoundaryWithAnEllipsis) {
 }
 
 }  // namespace
-}  // namespace corvella::shell
+}  // namespace corvella::app_shell

@@ -1,10 +1,10 @@
-#include "lib/startup.hpp"
+#include "app_shell/startup.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-namespace corvella::shell {
+namespace corvella::app_shell {
 namespace {
 
 // A scripted platform that writes down every call, so a case states the whole sequence.
@@ -217,4 +217,4 @@ TEST(RunValueStarts, OnlyThisProgramFile) {
 }
 
 }  // namespace
-}  // namespace corvella::shell
+}  // namespace corvella::app_shell

@@ -12,12 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app_shell/startup.hpp"
 #include "base/result.hpp"
-#include "lib/startup.hpp"
 #include "store/store.hpp"
 #include "tray/menu.hpp"
 
-namespace corvella::shell {
+namespace corvella::app_shell {
 
 // The primary monitor's full area, physical pixels of the virtual screen.
 struct ScreenRect {
@@ -102,4 +102,4 @@ inline constexpr std::string_view kStillRunningTitle = "Corvella is still runnin
 inline constexpr std::string_view kStillRunningBody =
     "It's in the tray. Click the Corvella icon to open it or quit.";
 
-}  // namespace corvella::shell
+}  // namespace corvella::app_shell

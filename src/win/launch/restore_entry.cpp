@@ -1,4 +1,4 @@
-#include "win/shell/restore_entry.hpp"
+#include "win/launch/restore_entry.hpp"
 
 #include "restore/launch.hpp"
 #include "restore/restore.hpp"
