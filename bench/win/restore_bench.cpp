@@ -37,7 +37,7 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-Rect rect_of(int i, int round) {
+MonitorRect rect_of(int i, int round) {
   const int shift = (round % 2) * 37;
   return {20 + (i % 10) * 60 + shift, 20 + (i / 10) * 70 + shift, 400 + (i % 7) * 10, 300};
 }
@@ -94,7 +94,7 @@ int wmain(int argc, wchar_t** argv) {
     // The floor: one placement a window, to the other rectangle set (so every call moves).
     t = std::chrono::steady_clock::now();
     for (int i = 0; i < kWindows; ++i) {
-      const Rect r = rect_of(i, round + 1);
+      const MonitorRect r = rect_of(i, round + 1);
       (void)desktop.set_window_placement(win::to_handle(app->windows[static_cast<size_t>(i)]),
                                          {r.x, r.y, r.x + r.width, r.y + r.height},
                                          ShowCommand::Normal);
@@ -103,7 +103,7 @@ int wmain(int argc, wchar_t** argv) {
 
     t = std::chrono::steady_clock::now();
     for (int i = 0; i < kWindows; ++i) {
-      const Rect r = rect_of(i, round);
+      const MonitorRect r = rect_of(i, round);
       WINDOWPLACEMENT p{};
       p.length = sizeof p;
       p.showCmd = SW_SHOWNORMAL;

@@ -19,17 +19,13 @@
 
 namespace corvella::app_shell {
 
-// The primary monitor's full area, physical pixels of the virtual screen.
-struct ScreenRect {
-  std::int32_t x = 0, y = 0, width = 0, height = 0;
-};
 struct WindowPlacement {
   std::int32_t left = 0, top = 0;
   std::uint32_t width = 0, height = 0;
   friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
 
-// 80 % of the monitor (halves rounded away from zero), centred.
+// 80 % of the primary monitor's bounds (halves rounded away from zero), centred.
 WindowPlacement fit_main_window(const ScreenRect& primary);
 
 // A notification text cut to `max_units` UTF-16 units: whole code points only, and an

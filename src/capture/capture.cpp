@@ -17,9 +17,7 @@ namespace {
 const Monitor* choose_monitor(const std::vector<Monitor>& monitors, std::string_view id) {
   for (const Monitor& m : monitors)
     if (m.id == id) return &m;
-  for (const Monitor& m : monitors)
-    if (m.primary) return &m;
-  return monitors.empty() ? nullptr : &monitors.front();
+  return primary_or_first(monitors);
 }
 
 bool admin_flag(Desktop& desktop, std::uint32_t pid) {
@@ -76,8 +74,7 @@ class Capture {
     }
     Placement placement;
     placement.monitor = monitor->id;
-    placement.rect = {w.rect.x - monitor->bounds.x, w.rect.y - monitor->bounds.y, w.rect.width,
-                      w.rect.height};
+    placement.rect = to_monitor_rect(w.rect, *monitor);
     placement.state = w.state;
     placement.z = z_;
     placement.topmost = w.topmost;

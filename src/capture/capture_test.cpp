@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/fake_desktop.hpp"
 
 namespace corvella {
@@ -122,6 +124,18 @@ TEST_F(CaptureTest, PlacementIsRelativeToTheChosenMonitor) {
   desktop.last_foreground_window = kNoWindow;
   r = capture();
   EXPECT_TRUE(r.items[0].placement.focused) << "without a record, the current foreground";
+}
+
+TEST_F(CaptureTest, PlacementSaturatesWhereTheOffsetLeavesThirtyTwoBits) {
+  // M2's origin is at x 1920: a window listed near the lowest x has no 32-bit offset from it.
+  WindowInfo& a = window(1, kNotepad, "far left", 10);
+  a.monitor = "M2";
+  a.rect = {std::numeric_limits<std::int32_t>::min() + 5, 10, 640, 480};
+
+  CaptureResult r = capture();
+  ASSERT_EQ(r.items.size(), 1u);
+  EXPECT_EQ(r.items[0].placement.rect,
+            (MonitorRect{std::numeric_limits<std::int32_t>::min(), 10, 640, 480}));
 }
 
 TEST_F(CaptureTest, ExplorerTabsShareOneZ) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "model/coordinates.hpp"
 #include "model/model.hpp"
 
 namespace corvella {
@@ -35,7 +36,7 @@ struct WindowInfo {
   std::string exe;         // image path of the owning process; empty when unreadable
   std::string monitor;     // id of the nearest monitor; empty when unreadable
   WindowHandle hwnd = kNoWindow;
-  Rect rect;  // restored (normal) position, virtual-screen coordinates
+  ScreenRect rect;  // restored (normal) position
   std::uint32_t pid = 0;
   bool topmost = false;
   WindowState state = WindowState::Normal;
@@ -122,16 +123,6 @@ struct SystemFolders {
 // The path that is handed to the shell for `spec`: `file` itself for a named program, else
 // the file name joined to its system folder. Empty when that folder is not known.
 std::string program_path(const LaunchSpec& spec, const SystemFolders& folders);
-
-// A rectangle as left, top, right, bottom in workspace coordinates (what rcNormalPosition of
-// a WINDOWPLACEMENT holds: shifted by the primary monitor's work-area offset).
-struct WorkspaceRect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-  friend bool operator==(const WorkspaceRect&, const WorkspaceRect&) = default;
-};
 
 // The show commands that placement uses (the SW_* values).
 enum class ShowCommand : std::uint32_t { Normal = 1, Minimized = 2, Maximized = 3 };

@@ -114,7 +114,7 @@ TEST(FakeDesktop, PlacementShiftsBackByTheWorkAreaOffsetAndStackingReorders) {
   FakeDesktop d = desktop_with_one_monitor();
   d.window_list = {window(1, "a"), window(2, "b")};
   ASSERT_TRUE(d.set_window_placement(2, {10, 0, 810, 600}, ShowCommand::Maximized).ok());
-  EXPECT_EQ(d.find_window(2)->rect, (Rect{10, 40, 800, 600}));
+  EXPECT_EQ(d.find_window(2)->rect, (ScreenRect{10, 40, 800, 600}));
   EXPECT_EQ(d.find_window(2)->state, WindowState::Maximized);
   d.stack_window(2, kInsertTop);
   d.stack_window(1, 2);

@@ -6,7 +6,9 @@ namespace corvella {
 
 namespace {
 
-Rect to_rect(const ScreenEdges& e) { return {e.left, e.top, e.right - e.left, e.bottom - e.top}; }
+ScreenRect to_rect(const ScreenEdges& e) {
+  return {e.left, e.top, e.right - e.left, e.bottom - e.top};
+}
 
 }  // namespace
 

@@ -59,8 +59,8 @@ TEST(MonitorFromFacts, NamedByTheDisplayConfiguration) {
   EXPECT_EQ(m.id, "dev2");
   EXPECT_EQ(m.name, "LG HDR 4K");
   EXPECT_FALSE(m.primary);
-  EXPECT_EQ(m.bounds, (Rect{-1280, -200, 1280, 1024}));  // left of and above the primary
-  EXPECT_EQ(m.work_area, (Rect{-1280, -200, 1280, 984}));
+  EXPECT_EQ(m.bounds, (ScreenRect{-1280, -200, 1280, 1024}));  // left of and above the primary
+  EXPECT_EQ(m.work_area, (ScreenRect{-1280, -200, 1280, 984}));
   EXPECT_DOUBLE_EQ(m.scale, 1.25);
 }
 

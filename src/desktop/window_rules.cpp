@@ -68,23 +68,6 @@ WindowState state_from_show_cmd(std::uint32_t show_cmd) {
   }
 }
 
-WorkAreaShift work_area_shift(const Monitor& primary) {
-  return {primary.work_area.x - primary.bounds.x, primary.work_area.y - primary.bounds.y};
-}
-
-const Monitor* primary_monitor(const std::vector<Monitor>& monitors) {
-  auto it =
-      std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.primary; });
-  if (it != monitors.end()) return &*it;
-  return monitors.empty() ? nullptr : &monitors.front();
-}
-
-WorkspaceRect shift_rect(const WorkspaceRect& r, WorkAreaShift s) {
-  return {r.left + s.dx, r.top + s.dy, r.right + s.dx, r.bottom + s.dy};
-}
-
-Rect to_rect(const WorkspaceRect& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
-
 bool is_shell_class(std::u16string_view class_name) {
   return std::find(kShellClasses.begin(), kShellClasses.end(), class_name) != kShellClasses.end();
 }

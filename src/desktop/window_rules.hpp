@@ -16,7 +16,7 @@
 //   std::u16string class_name();                     GetClassNameW units returned
 //   std::uint32_t pid();                             GetWindowThreadProcessId, 0 on failure
 //   std::optional<WindowPlacementFacts> placement(); GetWindowPlacement; none on failure
-//   std::string monitor_id(const WorkspaceRect& r);  id of MonitorFromRect(r, NEAREST)
+//   std::string monitor_id(const ScreenRect& r);     id of MonitorFromRect(r, NEAREST)
 //   std::string image_path(std::uint32_t pid);       exe of the process, empty when unreadable
 //   std::optional<std::string> command_line(std::uint32_t pid);   none when unreadable; asked
 //                                                    only while a page profile is set
@@ -55,18 +55,6 @@ struct WindowPlacementFacts {
 // The GetWindowPlacement show command as a state: 2, 6, 7 minimized, 3 maximized, every
 // other value (0 and 8 and above included) normal.
 WindowState state_from_show_cmd(std::uint32_t show_cmd);
-
-// The primary monitor's work-area offset: the shift from workspace coordinates (what
-// rcNormalPosition holds) to the screen.
-struct WorkAreaShift {
-  std::int32_t dx = 0;
-  std::int32_t dy = 0;
-};
-WorkAreaShift work_area_shift(const Monitor& primary);
-// The primary monitor of a list: the first with `primary` set, else the first; none if empty.
-const Monitor* primary_monitor(const std::vector<Monitor>& monitors);
-WorkspaceRect shift_rect(const WorkspaceRect& r, WorkAreaShift s);
-Rect to_rect(const WorkspaceRect& r);
 
 bool is_shell_class(std::u16string_view class_name);
 
@@ -127,9 +115,8 @@ std::optional<WindowInfo> window_info(Facts& f, OwnProcesses own, WorkAreaShift 
   WindowInfo w;
   w.title = std::move(title);
   w.class_name = utf16_to_utf8(class_cut);
-  const WorkspaceRect shifted = shift_rect(placement->normal_position, shift);
-  w.rect = to_rect(shifted);
-  w.monitor = f.monitor_id(shifted);
+  w.rect = to_screen_rect(placement->normal_position, shift);
+  w.monitor = f.monitor_id(w.rect);
   w.exe = f.image_path(pid);
   w.hwnd = f.handle();
   w.pid = pid;

@@ -23,7 +23,7 @@ struct FakeFacts {
   std::optional<std::string> line = "notepad.exe";
   int later_reads = 0;
   int command_line_reads = 0;
-  WorkspaceRect monitor_asked_for;
+  ScreenRect monitor_asked_for;
 
   bool visible() { return is_visible; }
   std::optional<std::uint32_t> cloaked() { return cloak; }
@@ -34,7 +34,7 @@ struct FakeFacts {
   std::u16string class_name() { return klass; }
   std::uint32_t pid() { return process; }
   std::optional<WindowPlacementFacts> placement() { return place; }
-  std::string monitor_id(const WorkspaceRect& r) {
+  std::string monitor_id(const ScreenRect& r) {
     ++later_reads;
     monitor_asked_for = r;
     return monitor;
@@ -197,7 +197,7 @@ TEST(WindowInfo, RecordFromFacts) {
   EXPECT_EQ(w->monitor, "\\\\?\\DISPLAY#1");
   EXPECT_EQ(w->hwnd, 0x1234u);
   EXPECT_EQ(w->pid, 100u);
-  EXPECT_EQ(w->rect, (Rect{10, 20, 800, 600}));
+  EXPECT_EQ(w->rect, (ScreenRect{10, 20, 800, 600}));
   EXPECT_TRUE(w->topmost);
   EXPECT_EQ(w->state, WindowState::Normal);
 }
@@ -210,8 +210,8 @@ TEST(WindowInfo, TaskbarOnTheLeftShiftsTheRestoredRectangle) {
   f.place = WindowPlacementFacts{1, {0, 0, 500, 400}};
   auto w = window_info(f, kOwnPid, work_area_shift(primary));
   ASSERT_TRUE(w);
-  EXPECT_EQ(w->rect, (Rect{48, 0, 500, 400}));
-  EXPECT_EQ(f.monitor_asked_for, (WorkspaceRect{48, 0, 548, 400}));  // the screen rectangle
+  EXPECT_EQ(w->rect, (ScreenRect{48, 0, 500, 400}));
+  EXPECT_EQ(f.monitor_asked_for, (ScreenRect{48, 0, 500, 400}));  // the screen rectangle
 }
 
 TEST(WindowInfo, ShowCommandTable) {
@@ -229,19 +229,7 @@ TEST(WindowInfo, ShowCommandTable) {
   f.place = WindowPlacementFacts{3, {100, 100, 300, 200}};
   auto w = window_info(f, kOwnPid, {});
   EXPECT_EQ(w->state, WindowState::Maximized);
-  EXPECT_EQ(w->rect, (Rect{100, 100, 200, 100}));
-}
-
-TEST(PrimaryMonitor, FirstFlaggedElseFirst) {
-  std::vector<Monitor> ms(3);
-  ms[0].id = "a";
-  ms[1].id = "b";
-  ms[2].id = "c";
-  EXPECT_EQ(primary_monitor(ms)->id, "a");
-  ms[2].primary = true;
-  ms[1].primary = true;
-  EXPECT_EQ(primary_monitor(ms)->id, "b");
-  EXPECT_EQ(primary_monitor({}), nullptr);
+  EXPECT_EQ(w->rect, (ScreenRect{100, 100, 200, 100}));
 }
 
 TEST(ExplorerEntry, OnlyFileAddressesWithAPathGiveAnEntry) {

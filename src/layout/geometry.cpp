@@ -10,10 +10,6 @@ namespace {
 constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
 
-std::int32_t saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp(v, kMin32, kMax32));
-}
-
 // Round half away from zero, then saturate; NaN gives 0. The comparisons come before any
 // conversion to an integer, so no out-of-range float-to-int conversion ever happens.
 std::int32_t convert(double v) {
@@ -46,13 +42,6 @@ std::string_view to_string(MonitorMatch m) {
   return "Moved";
 }
 
-const Monitor* fallback_monitor(const std::vector<Monitor>& monitors) {
-  for (const Monitor& m : monitors) {
-    if (m.primary) return &m;
-  }
-  return monitors.empty() ? nullptr : &monitors.front();
-}
-
 PlacementTarget choose_target(const PlacementContext& context, std::string_view monitor_id) {
   const Monitor* saved = nullptr;
   for (const Monitor& m : context.saved) {
@@ -71,32 +60,19 @@ PlacementTarget choose_target(const PlacementContext& context, std::string_view 
   return {&context.fallback, MonitorMatch::Moved, saved->scale};
 }
 
-Rect map_rect(const Rect& rect, double saved_scale, const Monitor& target, MonitorMatch mode) {
-  const Rect& b = target.bounds;
-  if (mode != MonitorMatch::Moved) {
-    return {saturate(std::int64_t{rect.x} + b.x), saturate(std::int64_t{rect.y} + b.y), rect.width,
-            rect.height};
-  }
+ScreenRect map_rect(const MonitorRect& rect, double saved_scale, const Monitor& target,
+                    MonitorMatch mode) {
+  if (mode != MonitorMatch::Moved) return to_screen_rect(rect, target);
   const double ratio = usable_scale(target.scale) / usable_scale(saved_scale);
-  const Rect& wa = target.work_area;
+  const ScreenRect& b = target.bounds;
+  const ScreenRect& wa = target.work_area;
   const std::int32_t width = std::min(convert(rect.width * ratio), wa.width);
   const std::int32_t height = std::min(convert(rect.height * ratio), wa.height);
   const std::int64_t x = clamp_low_first(std::int64_t{b.x} + convert(rect.x * ratio), wa.x,
                                          std::int64_t{wa.x} + wa.width - width);
   const std::int64_t y = clamp_low_first(std::int64_t{b.y} + convert(rect.y * ratio), wa.y,
                                          std::int64_t{wa.y} + wa.height - height);
-  return {saturate(x), saturate(y), width, height};
-}
-
-WorkspaceRect to_workspace_rect(const Rect& screen, const Monitor& fallback) {
-  const std::int64_t left =
-      std::int64_t{screen.x} + (std::int64_t{fallback.bounds.x} - fallback.work_area.x);
-  const std::int64_t top =
-      std::int64_t{screen.y} + (std::int64_t{fallback.bounds.y} - fallback.work_area.y);
-  const std::int32_t l = saturate(left);
-  const std::int32_t t = saturate(top);
-  return {l, t, saturate(std::int64_t{l} + screen.width),
-          saturate(std::int64_t{t} + screen.height)};
+  return {saturate_to_i32(x), saturate_to_i32(y), width, height};
 }
 
 ShowCommands show_commands(WindowState state) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "desktop/desktop.hpp"
+#include "model/coordinates.hpp"
 #include "model/model.hpp"
 
 namespace corvella {
@@ -19,12 +20,9 @@ enum class MonitorMatch : std::uint8_t {
 };
 std::string_view to_string(MonitorMatch m);
 
-// The monitor windows of unknown or disconnected monitors go to: the first primary monitor,
-// else the first monitor; null when the list is empty.
-const Monitor* fallback_monitor(const std::vector<Monitor>& monitors);
-
 // What place_window works from: the workspace's saved monitors, the monitors connected now
-// (never empty) and the fallback among them.
+// (never empty) and the fallback among them, where windows of unknown or disconnected
+// monitors go (`primary_or_first`).
 struct PlacementContext {
   const std::vector<Monitor>& saved;
   const std::vector<Monitor>& current;
@@ -45,11 +43,8 @@ PlacementTarget choose_target(const PlacementContext& context, std::string_view 
 // away from zero, shrinks to the work area and clamps the origin inside it. A scale that is not
 // a finite positive number counts as 1; every result saturates to 32 bits; when the window is
 // wider than the room the clamp takes the interval's low end (the work area's left or top).
-Rect map_rect(const Rect& rect, double saved_scale, const Monitor& target, MonitorMatch mode);
-
-// A screen rectangle as rcNormalPosition (workspace coordinates): shifted by (fallback bounds -
-// fallback work area), the inverse of the shift the window listing applies.
-WorkspaceRect to_workspace_rect(const Rect& screen, const Monitor& fallback);
+ScreenRect map_rect(const MonitorRect& rect, double saved_scale, const Monitor& target,
+                    MonitorMatch mode);
 
 // SetWindowPlacement show commands: the first call, then the second (made only when the first
 // one succeeded). Normal 1,1; maximized 1 then 3 (so the restored rectangle is the saved one);

@@ -14,7 +14,8 @@ constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 const double kNaN = std::nan("");
 const double kInf = std::numeric_limits<double>::infinity();
 
-Monitor monitor(std::string id, Rect bounds, Rect work, double scale, bool primary = false) {
+Monitor monitor(std::string id, ScreenRect bounds, ScreenRect work, double scale,
+                bool primary = false) {
   return Monitor{std::move(id), "Display", primary, bounds, work, scale};
 }
 
@@ -25,11 +26,11 @@ const Monitor kRight = monitor("R", {2560, 0, 1920, 1080}, {2560, 0, 1920, 1040}
 
 struct MapCase {
   std::string_view name;
-  Rect rect;
+  MonitorRect rect;
   double saved_scale;
   Monitor target;
   MonitorMatch mode;
-  Rect expected;
+  ScreenRect expected;
 };
 
 const MapCase kMapCases[] = {
@@ -154,7 +155,7 @@ class MapRect : public testing::TestWithParam<MapCase> {};
 
 TEST_P(MapRect, GivesExpectedScreenRect) {
   const MapCase& c = GetParam();
-  const Rect got = map_rect(c.rect, c.saved_scale, c.target, c.mode);
+  const ScreenRect got = map_rect(c.rect, c.saved_scale, c.target, c.mode);
   EXPECT_EQ(got, c.expected) << got.x << "," << got.y << " " << got.width << "x" << got.height;
 }
 
@@ -191,24 +192,6 @@ TEST(ChooseTarget, ExactThenSameBoundsThenFallback) {
     EXPECT_EQ(t.mode, c.mode);
     EXPECT_EQ(t.saved_scale, c.saved_scale);
   }
-}
-
-TEST(FallbackMonitor, PrimaryElseFirstElseNone) {
-  std::vector<Monitor> ms = {monitor("a", {}, {}, 1), monitor("b", {}, {}, 1, true)};
-  EXPECT_EQ(fallback_monitor(ms), &ms[1]);
-  ms[1].primary = false;
-  EXPECT_EQ(fallback_monitor(ms), &ms[0]);
-  EXPECT_EQ(fallback_monitor({}), nullptr);
-}
-
-TEST(WorkspaceRectOf, TaskbarOnTopShiftsBackToWorkspaceCoordinates) {
-  // A 40 px taskbar at the top: windows are listed 40 px lower than rcNormalPosition says,
-  // so placing at screen y 40 must pass top 0.
-  const Monitor primary = monitor("P", {0, 0, 1920, 1080}, {0, 40, 1920, 1040}, 1.0, true);
-  EXPECT_EQ(to_workspace_rect({10, 40, 800, 600}, primary), (WorkspaceRect{10, 0, 810, 600}));
-  // Saturates instead of overflowing.
-  EXPECT_EQ(to_workspace_rect({kMax, kMin, kMax, 10}, primary),
-            (WorkspaceRect{kMax, kMin, kMax, kMin + 10}));
 }
 
 TEST(ShowCommands, MaximizedFirstRestoresNormalThenMaximizes) {

@@ -356,7 +356,8 @@ class Tree {
         found, mode_ == TreeMode::Value ? "fewer elements in array" : elements_in_sequence(taken)));
   }
 
-  bool read_rect(Rect& r) {
+  template <class Space>
+  bool read_rect(BasicRect<Space>& r) {
     const JsonValue& v = *cur_;
     if (!v.is_array()) return e_.set(invalid_type(describe_value(v), "an array of length 4"));
     const auto& el = v.elements();
@@ -1166,7 +1167,8 @@ class Stream {
     return end_ok;
   }
 
-  bool read_rect(Rect& r) {
+  template <class Space>
+  bool read_rect(BasicRect<Space>& r) {
     return in_array("an array of length 4", [&] {
       std::int32_t* parts[] = {&r.x, &r.y, &r.width, &r.height};
       bool first = true;

@@ -2,7 +2,11 @@
 
 namespace corvella {
 
-void write_json(JsonWriter& w, const Rect& r) {
+namespace {
+
+// Both spaces have one JSON form.
+template <class Space>
+void write_rect(JsonWriter& w, const BasicRect<Space>& r) {
   w.begin_array();
   w.value(r.x);
   w.value(r.y);
@@ -10,6 +14,11 @@ void write_json(JsonWriter& w, const Rect& r) {
   w.value(r.height);
   w.end_array();
 }
+
+}  // namespace
+
+void write_json(JsonWriter& w, const ScreenRect& r) { write_rect(w, r); }
+void write_json(JsonWriter& w, const MonitorRect& r) { write_rect(w, r); }
 
 void write_json(JsonWriter& w, const Settings& s) {
   w.begin_object();

@@ -32,7 +32,8 @@ void write_json(JsonWriter& w, const Workspace& workspace);
 void write_json(JsonWriter& w, const Monitor& monitor);
 void write_json(JsonWriter& w, const Item& item);
 void write_json(JsonWriter& w, const Placement& placement);
-void write_json(JsonWriter& w, const Rect& rect);
+void write_json(JsonWriter& w, const ScreenRect& rect);
+void write_json(JsonWriter& w, const MonitorRect& rect);
 void write_json(JsonWriter& w, const Settings& settings);
 void write_json(JsonWriter& w, const LaunchSettings& launch);
 

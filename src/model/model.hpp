@@ -29,14 +29,21 @@ std::string_view to_string(WindowState v);
 std::string_view to_string(LaunchOrder v);
 std::string_view to_string(CloseAction v);
 
-// x, y, width, height in physical pixels; in JSON an array of exactly four integers.
-struct Rect {
+// x, y, width, height in physical pixels; in JSON an array of exactly four integers. The
+// coordinate space is part of the type, so a rectangle of one space never passes for one of
+// the other (coordinates.hpp converts between them).
+template <class Space>
+struct BasicRect {
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::int32_t width = 0;
   std::int32_t height = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
+  friend bool operator==(const BasicRect&, const BasicRect&) = default;
 };
+struct ScreenSpace;   // the virtual screen: monitor bounds, work areas, listed windows
+struct MonitorSpace;  // relative to the origin of a monitor's bounds: saved placements
+using ScreenRect = BasicRect<ScreenSpace>;
+using MonitorRect = BasicRect<MonitorSpace>;
 
 struct Settings {
   CloseAction close_action = CloseAction::Tray;  // "closeAction"
@@ -58,15 +65,15 @@ struct Monitor {
   std::string id;    // stable monitor id
   std::string name;  // friendly name
   bool primary = false;
-  Rect bounds;     // virtual-screen coordinates
-  Rect work_area;  // "workArea", virtual-screen coordinates
+  ScreenRect bounds;
+  ScreenRect work_area;  // "workArea"
   double scale = 1.0;
   friend bool operator==(const Monitor&, const Monitor&) = default;
 };
 
 struct Placement {
   std::string monitor;  // id of one of the workspace's monitors
-  Rect rect;            // x and y relative to the monitor's bounds origin
+  MonitorRect rect;     // relative to the bounds origin of the monitor named above
   WindowState state = WindowState::Normal;
   std::uint32_t z = 0;  // stacking position, 0 is the top window
   bool topmost = false;

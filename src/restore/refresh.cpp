@@ -38,7 +38,7 @@ Workspace update_workspace_from_screen(Desktop& desktop, const Workspace& worksp
   const bool foreground_rule = foreground != kNoWindow && claimed.all.contains(foreground);
 
   Workspace result = workspace;
-  const Monitor* fallback = fallback_monitor(monitors);
+  const Monitor* fallback = primary_or_first(monitors);
   for (std::size_t i = 0; i < result.items.size(); ++i) {
     Placement& p = result.items[i].placement;
     // Matching only hands out listed windows; a window it found that the listing does not
@@ -50,12 +50,7 @@ Workspace update_workspace_from_screen(Desktop& desktop, const Workspace& worksp
                              [&](const Monitor& m) { return m.id == w.monitor; });
       const Monitor& m = on != monitors.end() ? *on : *fallback;
       p.monitor = m.id;
-      // Differences of two 32-bit coordinates can leave 32 bits; they saturate like map_rect.
-      const auto rel = [](std::int64_t v) {
-        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-      };
-      p.rect = {rel(std::int64_t{w.rect.x} - m.bounds.x), rel(std::int64_t{w.rect.y} - m.bounds.y),
-                w.rect.width, w.rect.height};
+      p.rect = to_monitor_rect(w.rect, m);
       p.z = on_screen->second.z;
       p.topmost = w.topmost;
       p.state = w.state;

@@ -8,11 +8,11 @@ namespace {
 
 using testing::FakeDesktop;
 
-Monitor monitor(std::string id, Rect bounds, Rect work, bool primary) {
+Monitor monitor(std::string id, ScreenRect bounds, ScreenRect work, bool primary) {
   return Monitor{id, "Screen " + id, primary, bounds, work, 1.0};
 }
 
-WindowInfo window(WindowHandle h, std::string exe, Rect rect, std::string monitor = "A") {
+WindowInfo window(WindowHandle h, std::string exe, ScreenRect rect, std::string monitor = "A") {
   WindowInfo w;
   w.hwnd = h;
   w.exe = std::move(exe);
@@ -66,13 +66,13 @@ TEST_F(Refresh, MatchedItemsTakeTheWindowsPlaceAndRank) {
   const Placement& pa = got.items[0].placement;
   EXPECT_EQ(pa.monitor, "A");
   // Listed at y 40 under a top taskbar: stored as y 40, what placement shifts back to 0.
-  EXPECT_EQ(pa.rect, (Rect{100, 40, 800, 600}));
+  EXPECT_EQ(pa.rect, (MonitorRect{100, 40, 800, 600}));
   EXPECT_EQ(pa.z, 1u);
   EXPECT_TRUE(pa.admin);
   EXPECT_TRUE(pa.disabled);
   const Placement& pb = got.items[1].placement;
   EXPECT_EQ(pb.monitor, "B");
-  EXPECT_EQ(pb.rect, (Rect{80, 10, 300, 200}));
+  EXPECT_EQ(pb.rect, (MonitorRect{80, 10, 300, 200}));
   EXPECT_EQ(pb.z, 0u);
   EXPECT_TRUE(pb.topmost);
   EXPECT_EQ(pb.state, WindowState::Maximized);
@@ -96,7 +96,7 @@ TEST_F(Refresh, ExplorerFrameOutsideTheListingKeepsTheFolderItem) {
   const Workspace got = update_workspace_from_screen(desktop, ws);
 
   EXPECT_EQ(got.items[0].placement, folder.placement);
-  EXPECT_EQ(got.items[1].placement.rect, (Rect{100, 40, 800, 600}));
+  EXPECT_EQ(got.items[1].placement.rect, (MonitorRect{100, 40, 800, 600}));
   EXPECT_EQ(got.items[1].placement.z, 0u);
 }
 
@@ -106,7 +106,7 @@ TEST_F(Refresh, WindowOnUnknownMonitorGoesToPrimary) {
   ws.items = {app(R"(C:\a.exe)", "B")};
   const Workspace got = update_workspace_from_screen(desktop, ws);
   EXPECT_EQ(got.items[0].placement.monitor, "A");
-  EXPECT_EQ(got.items[0].placement.rect, (Rect{50, 60, 10, 10}));
+  EXPECT_EQ(got.items[0].placement.rect, (MonitorRect{50, 60, 10, 10}));
 }
 
 TEST_F(Refresh, FocusFollowsForegroundOnlyWhenAnItemHasIt) {

@@ -67,7 +67,7 @@ class Restore {
     }
     // Monitors first: with none connected nothing may be closed, started or placed.
     monitors_ = desktop_.monitors();
-    const Monitor* fallback = fallback_monitor(monitors_);
+    const Monitor* fallback = primary_or_first(monitors_);
     if (fallback == nullptr) {
       summary_.failed.push_back("No monitors found");
       return std::move(summary_);
@@ -483,8 +483,8 @@ void place_window(Desktop& desktop, const PlacementContext& context, const Item&
                   WindowHandle window, bool launched, LaunchSummary& summary) {
   const Placement& p = item.placement;
   const PlacementTarget target = choose_target(context, p.monitor);
-  const Rect screen = map_rect(p.rect, target.saved_scale, *target.monitor, target.mode);
-  const WorkspaceRect rect = to_workspace_rect(screen, context.fallback);
+  const ScreenRect screen = map_rect(p.rect, target.saved_scale, *target.monitor, target.mode);
+  const WorkspaceRect rect = to_workspace_rect(screen, work_area_shift(context.fallback));
   const ShowCommands show = show_commands(p.state);
   Status result = desktop.set_window_placement(window, rect, show.first);
   if (result) result = desktop.set_window_placement(window, rect, show.second);

@@ -18,7 +18,7 @@ constexpr std::string_view kChrome = R"(C:\Program Files\Google\Chrome\Applicati
 constexpr std::string_view kNotepad = R"(C:\Windows\notepad.exe)";
 constexpr std::string_view kExplorer = R"(C:\Windows\explorer.exe)";
 
-Monitor monitor(std::string id, std::string name, Rect bounds, Rect work, double scale,
+Monitor monitor(std::string id, std::string name, ScreenRect bounds, ScreenRect work, double scale,
                 bool primary) {
   return Monitor{std::move(id), std::move(name), primary, bounds, work, scale};
 }
@@ -38,7 +38,7 @@ WindowInfo window(WindowHandle h, std::string_view exe, std::string title = "Win
   return w;
 }
 
-Placement at(std::uint32_t z = 0, Rect rect = {10, 20, 300, 200}) {
+Placement at(std::uint32_t z = 0, MonitorRect rect = {10, 20, 300, 200}) {
   Placement p;
   p.monitor = "M1";
   p.rect = rect;

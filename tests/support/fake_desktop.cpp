@@ -43,15 +43,6 @@ std::string handle_text(WindowHandle h) {
   return fmt::format("{}", h);
 }
 
-// The primary monitor's work-area offset, the shift between rcNormalPosition and the screen.
-std::pair<std::int32_t, std::int32_t> work_offset(const std::vector<Monitor>& monitors) {
-  if (monitors.empty()) return {0, 0};
-  auto it =
-      std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.primary; });
-  const Monitor& p = it != monitors.end() ? *it : monitors.front();
-  return {p.work_area.x - p.bounds.x, p.work_area.y - p.bounds.y};
-}
-
 }  // namespace
 
 void FakeDesktop::at(std::uint64_t at_ms, std::function<void(FakeDesktop&)> event) {
@@ -191,8 +182,7 @@ Status FakeDesktop::set_window_placement(WindowHandle window, const WorkspaceRec
   auto it = std::find_if(window_list.begin(), window_list.end(),
                          [window](const WindowInfo& w) { return w.hwnd == window; });
   if (it == window_list.end()) return fail("Invalid window handle.");
-  auto [dx, dy] = work_offset(monitor_list);
-  it->rect = {rect.left + dx, rect.top + dy, rect.right - rect.left, rect.bottom - rect.top};
+  it->rect = to_screen_rect(rect, work_area_shift(monitor_list));
   it->state = show == ShowCommand::Maximized   ? WindowState::Maximized
               : show == ShowCommand::Minimized ? WindowState::Minimized
                                                : WindowState::Normal;

@@ -97,11 +97,12 @@ TEST(CaptureOnWine, TestWindowsAndNotepadBecomeAppItems) {
   struct Expect {
     const char* name;
     HWND hwnd;
-    std::optional<Rect> rect;  // Wine gives another process's minimised window its icon rectangle
+    // Wine gives another process's minimised window its icon rectangle: none for it.
+    std::optional<ScreenRect> rect;
     WindowState state;
   } expected[] = {
-      {"A", testwin->windows[0], Rect{110, 120, 500, 300}, WindowState::Normal},
-      {"B", testwin->windows[1], Rect{300, 200, 420, 260}, WindowState::Maximized},
+      {"A", testwin->windows[0], ScreenRect{110, 120, 500, 300}, WindowState::Normal},
+      {"B", testwin->windows[1], ScreenRect{300, 200, 420, 260}, WindowState::Maximized},
       {"C", testwin->windows[2], std::nullopt, WindowState::Minimized},
   };
   for (const Expect& e : expected) {
@@ -113,9 +114,8 @@ TEST(CaptureOnWine, TestWindowsAndNotepadBecomeAppItems) {
     // Three windows of one program: each keeps its title to be told apart on restore.
     EXPECT_EQ(app.title_match, std::string("Capture ") + e.name);
     if (e.rect) {
-      Rect rect = *e.rect;
-      rect.x -= monitor.bounds.x;
-      rect.y -= monitor.bounds.y;
+      const MonitorRect rect{e.rect->x - monitor.bounds.x, e.rect->y - monitor.bounds.y,
+                             e.rect->width, e.rect->height};
       EXPECT_EQ(item->placement.rect, rect);
     }
     EXPECT_EQ(item->placement.state, e.state);

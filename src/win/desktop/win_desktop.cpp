@@ -31,12 +31,9 @@ bool other_process(HWND hwnd) {
 // ShowWindow and SetWindowPos cross processes there: the same placement through those. On
 // Windows the first call succeeds and this is never reached.
 Status place_by_position(HWND hwnd, const WorkspaceRect& r, ShowCommand show) {
-  WorkAreaShift shift;
-  const auto monitors = enum_monitors();
-  if (const Monitor* primary = primary_monitor(monitors)) shift = work_area_shift(*primary);
+  const ScreenRect s = to_screen_rect(r, work_area_shift(enum_monitors()));
   if (IsIconic(hwnd) || IsZoomed(hwnd)) ShowWindow(hwnd, SW_SHOWNOACTIVATE);
-  if (!SetWindowPos(hwnd, nullptr, r.left + shift.dx, r.top + shift.dy, r.right - r.left,
-                    r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE)) {
+  if (!SetWindowPos(hwnd, nullptr, s.x, s.y, s.width, s.height, SWP_NOZORDER | SWP_NOACTIVATE)) {
     const WinError e = last_error();
     return fail(e.code == ERROR_ACCESS_DENIED ? std::string("elevated window") : e.message);
   }

@@ -94,11 +94,11 @@ TEST(WinDesktop, PlacementOfAnotherProcessWindowReadsBack) {
   ASSERT_TRUE(app) << error;
   const HWND h = app->windows[0];
   const auto monitors = d.monitors();
-  const WorkAreaShift shift = work_area_shift(*primary_monitor(monitors));
+  const WorkAreaShift shift = work_area_shift(*primary_or_first(monitors));
   ASSERT_TRUE(d.set_window_placement(to_handle(h), {50, 60, 850, 660}, ShowCommand::Normal).ok());
   EXPECT_TRUE(listed_until(d, [&](const std::vector<WindowInfo>& ws) {
     const WindowInfo* w = find(ws, h);
-    return w && w->rect == Rect{50 + shift.dx, 60 + shift.dy, 800, 600} &&
+    return w && w->rect == ScreenRect{50 + shift.dx, 60 + shift.dy, 800, 600} &&
            w->state == WindowState::Normal;
   }));
   ASSERT_TRUE(

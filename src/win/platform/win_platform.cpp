@@ -86,13 +86,13 @@ Status WinShellPlatform::set_autostart(bool enabled) {
   return {};
 }
 
-std::optional<app_shell::ScreenRect> WinShellPlatform::primary_monitor() {
+std::optional<ScreenRect> WinShellPlatform::primary_monitor() {
   HMONITOR m = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   MONITORINFO info{};
   info.cbSize = sizeof(info);
   if (m == nullptr || !GetMonitorInfoW(m, &info)) return std::nullopt;
   const RECT r = info.rcMonitor;
-  return app_shell::ScreenRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  return ScreenRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
 void WinShellPlatform::place_main_window(const app_shell::WindowPlacement& placement) {

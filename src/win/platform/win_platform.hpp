@@ -47,7 +47,7 @@ class WinShellPlatform final : public app_shell::ShellPlatform,
   Status set_tray_menu(std::unique_ptr<app_shell::TrayMenu> menu) override;
   Result<bool> autostart_enabled() override;
   Status set_autostart(bool enabled) override;
-  std::optional<app_shell::ScreenRect> primary_monitor() override;
+  std::optional<ScreenRect> primary_monitor() override;
   bool has_main_window() override { return true; }
   void place_main_window(const app_shell::WindowPlacement& placement) override;
   void show_main_window() override;

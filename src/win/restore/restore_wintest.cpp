@@ -71,7 +71,7 @@ void close_all_of_class(const wchar_t* cls) {
   }
 }
 
-Item app(std::string exe, std::string title_match, Rect rect, std::uint32_t z) {
+Item app(std::string exe, std::string title_match, MonitorRect rect, std::uint32_t z) {
   Item i{Item::App{std::move(exe), "", std::move(title_match)}, {}};
   i.placement.rect = rect;
   i.placement.z = z;
@@ -157,7 +157,7 @@ TEST_F(RealRestore, ReusesMovesStartsWaitsPlacesStacksAndFocuses) {
   ASSERT_TRUE(open) << error;
   const std::string testwin = exe_of(open->windows[0]);
   ASSERT_FALSE(testwin.empty());
-  const Rect origin{monitors.front().bounds.x, monitors.front().bounds.y, 0, 0};
+  const ScreenRect origin{monitors.front().bounds.x, monitors.front().bounds.y, 0, 0};
 
   Item a = app(testwin, "Restore A", {200, 150, 500, 400}, 2);
   Item b = app(testwin, "Restore B", {220, 170, 400, 300}, 1);
@@ -364,14 +364,14 @@ TEST_F(RealRestore, RefreshReadsBackWhereWindowsAreNow) {
 
   const Monitor& m = monitors.front();
   const Placement& pa = got.items[0].placement;
-  EXPECT_EQ(pa.rect, (Rect{210 - m.bounds.x, 220 - m.bounds.y, 430, 340}));
+  EXPECT_EQ(pa.rect, (MonitorRect{210 - m.bounds.x, 220 - m.bounds.y, 430, 340}));
   EXPECT_EQ(pa.state, WindowState::Normal);
   EXPECT_EQ(pa.z, 1u);
   const Placement& pb = got.items[1].placement;
   // Its state is not asserted: Wine's GetWindowPlacement of another process's window answers
   // SW_SHOWNORMAL for a maximized one; the listing's state rule is tested natively.
   EXPECT_EQ(pb.z, 0u);
-  EXPECT_EQ(got.items[2].placement.rect, (Rect{5, 6, 7, 8}));
+  EXPECT_EQ(got.items[2].placement.rect, (MonitorRect{5, 6, 7, 8}));
   EXPECT_EQ(got.monitors, monitors);
 }
 

@@ -54,9 +54,10 @@ class Win32WindowFacts {
     const RECT& r = wp.rcNormalPosition;
     return WindowPlacementFacts{wp.showCmd, {r.left, r.top, r.right, r.bottom}};
   }
-  std::string monitor_id(const WorkspaceRect& r) {
+  std::string monitor_id(const ScreenRect& r) {
     if (monitors_.only) return monitors_.id_of(monitors_.only);
-    const RECT rect{r.left, r.top, r.right, r.bottom};
+    const RECT rect{r.x, r.y, saturate_to_i32(std::int64_t{r.x} + r.width),
+                    saturate_to_i32(std::int64_t{r.y} + r.height)};
     return monitors_.id_of(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST));
   }
   std::string image_path(std::uint32_t pid) {
@@ -113,7 +114,7 @@ std::optional<WindowInfo> window_info(HWND hwnd, const OwnProcesses& own, WorkAr
 }
 
 std::vector<WindowInfo> list_windows(const std::vector<Monitor>& current, MonitorIds& monitors) {
-  const Monitor* primary = primary_monitor(current);
+  const Monitor* primary = primary_or_first(current);
   if (!primary) return {};
   const WorkAreaShift shift = work_area_shift(*primary);
   const OwnProcesses own = own_processes(GetCurrentProcessId());

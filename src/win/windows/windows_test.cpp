@@ -49,7 +49,7 @@ TEST(ListWindows, TestProgramWindowsWithTheirFacts) {
   EXPECT_EQ(a->class_name, "ProbeA");
   EXPECT_EQ(a->pid, app->pid);
   EXPECT_TRUE(a->exe.ends_with("\\testwin.exe")) << a->exe;
-  EXPECT_EQ(a->rect, (Rect{100, 120, 640, 480}));
+  EXPECT_EQ(a->rect, (ScreenRect{100, 120, 640, 480}));
   EXPECT_EQ(a->state, WindowState::Normal);
   EXPECT_FALSE(a->topmost);
   EXPECT_EQ(a->monitor, monitors[0].id);
@@ -99,7 +99,7 @@ TEST(ListWindows, WindowMovedWithSetWindowPosIsListedAtItsNewPlace) {
   auto ws = list_windows();
   w = find(ws, app->windows[0]);
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->rect, (Rect{333, 222, 500, 300}));
+  EXPECT_EQ(w->rect, (ScreenRect{333, 222, 500, 300}));
   ShowWindow(app->windows[0], SW_MAXIMIZE);
   ws = list_windows();
   w = find(ws, app->windows[0]);
@@ -121,7 +121,7 @@ TEST(WindowInfo, MaximizedAndMinimizedKeepTheirRestoredRectangle) {
   ASSERT_NE(own, nullptr);
   const auto monitors = enum_monitors();
   ASSERT_FALSE(monitors.empty());
-  const WorkAreaShift shift = work_area_shift(*primary_monitor(monitors));
+  const WorkAreaShift shift = work_area_shift(*primary_or_first(monitors));
   MonitorIds ids;
   const DWORD not_own = 0;
   for (auto [show, state] : {std::pair{SW_MAXIMIZE, WindowState::Maximized},
@@ -132,7 +132,7 @@ TEST(WindowInfo, MaximizedAndMinimizedKeepTheirRestoredRectangle) {
     auto w = window_info(own, not_own, shift, ids);
     ASSERT_TRUE(w);
     EXPECT_EQ(w->state, state);
-    EXPECT_EQ(w->rect, (Rect{210 + shift.dx, 110 + shift.dy, 400, 300}));
+    EXPECT_EQ(w->rect, (ScreenRect{210 + shift.dx, 110 + shift.dy, 400, 300}));
     EXPECT_EQ(w->class_name, "Static");
     EXPECT_EQ(w->pid, GetCurrentProcessId());
   }
@@ -166,7 +166,7 @@ TEST(MonitorEnumeration, OneScreenWithIdsBoundsAndScale) {
   ASSERT_EQ(monitors.size(), 1u);
   const Monitor& m = monitors[0];
   EXPECT_TRUE(m.primary);
-  EXPECT_EQ(m.bounds, (Rect{0, 0, 1920, 1080}));
+  EXPECT_EQ(m.bounds, (ScreenRect{0, 0, 1920, 1080}));
   EXPECT_EQ(m.work_area.width > 0, true);
   EXPECT_DOUBLE_EQ(m.scale, 1.0);  // Wine runs everything at 96 DPI
   EXPECT_FALSE(m.id.empty());
