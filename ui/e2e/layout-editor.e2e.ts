@@ -2,15 +2,16 @@ import type { Page } from 'playwright-core';
 import { describe, expect, it } from 'vitest';
 import { LEFT, RIGHT, TWO_MONITORS, app, workspace } from '../fakehost/fixtures.ts';
 import type { Workspace } from '../src/model/records.ts';
+import { monitorRect } from '../src/model/records.ts';
 import { harnessPerFile, until } from './harness.ts';
 
 const h = harnessPerFile();
 
 // Notepad on the left monitor, a calculator maximized on the right one.
 function desk(): Workspace {
-  const calc = app('C:\\Tools\\calc.exe', RIGHT.id, 1, [0, 0, 1280, 1024]);
+  const calc = app('C:\\Tools\\calc.exe', RIGHT.id, 1, monitorRect(0, 0, 1280, 1024));
   calc.placement.state = 'maximized';
-  return workspace('desk', 'Desk', [app('C:\\Windows\\notepad.exe', LEFT.id, 0, [100, 100, 1200, 800]), calc]);
+  return workspace('desk', 'Desk', [app('C:\\Windows\\notepad.exe', LEFT.id, 0, monitorRect(100, 100, 1200, 800)), calc]);
 }
 
 async function openLayout(page: Page) {

@@ -7,6 +7,7 @@ import { describe, expect, it } from 'vitest';
 import type { FakeHost } from '../fakehost/fakeHost.ts';
 import { LEFT, RIGHT, TWO_MONITORS, app, folder, workspace } from '../fakehost/fixtures.ts';
 import type { LaunchSettings, Workspace } from '../src/model/records.ts';
+import { monitorRect } from '../src/model/records.ts';
 import { harnessPerFile, until, type Harness } from './harness.ts';
 
 const h = harnessPerFile();
@@ -95,7 +96,7 @@ describe('second clicks and double commits', () => {
 
 describe('update from screen', () => {
   it('holds item edits while it runs, so its placements are what the next Save writes', async () => {
-    const moved: [number, number, number, number] = [7, 8, 900, 700];
+    const moved = monitorRect(7, 8, 900, 700);
     const { page, host } = await open(
       {},
       { updateFromScreen: (w) => ({ ...w, items: w.items.map((i) => ({ ...i, placement: { ...i.placement, rect: moved } })) }) },

@@ -3,6 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { FakeHost } from '../fakehost/fakeHost.ts';
 import { LEFT, RIGHT, TWO_MONITORS, app, folder, workspace } from '../fakehost/fixtures.ts';
 import type { Item, Workspace } from '../src/model/records.ts';
+import { monitorRect } from '../src/model/records.ts';
 import { harnessPerFile, until } from './harness.ts';
 
 const h = harnessPerFile();
@@ -233,7 +234,7 @@ describe('launch and refresh', () => {
 
   it('updates from the screen through the menu, and offers it only when nothing is unsaved', async () => {
     const { page, host } = await open({
-      updateFromScreen: (w) => ({ ...w, items: w.items.map((i) => ({ ...i, placement: { ...i.placement, rect: [7, 8, 900, 700] } })) }),
+      updateFromScreen: (w) => ({ ...w, items: w.items.map((i) => ({ ...i, placement: { ...i.placement, rect: monitorRect(7, 8, 900, 700) } })) }),
     });
     await page.getByRole('button', { name: 'More actions' }).click();
     await page.getByRole('menuitem', { name: 'Update from screen' }).click();

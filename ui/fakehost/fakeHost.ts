@@ -10,7 +10,9 @@ import type {
   Item,
   LaunchSummary,
   Monitor,
+  MonitorRect,
   Placement,
+  ScreenRect,
   Settings,
   Workspace,
 } from '../src/model/records.ts';
@@ -92,7 +94,7 @@ export function uniqueWorkspaceId(name: string, workspaces: readonly { id: strin
 function storedPlacement(p: Placement): Placement {
   const out: Placement = {
     monitor: p.monitor,
-    rect: [...p.rect],
+    rect: [...p.rect] as MonitorRect,
     state: p.state,
     z: p.z,
     topmost: p.topmost,
@@ -140,8 +142,8 @@ export function storedWorkspace(w: Workspace): Workspace {
     id: m.id,
     name: m.name,
     primary: m.primary,
-    bounds: [...m.bounds],
-    workArea: [...m.workArea],
+    bounds: [...m.bounds] as ScreenRect,
+    workArea: [...m.workArea] as ScreenRect,
     scale: m.scale,
   }));
   out.items = w.items.map(storedItem);

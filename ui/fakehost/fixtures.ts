@@ -1,25 +1,26 @@
 // Small records for tests and the demo: two monitors side by side and workspaces on them.
 import type { Item, Monitor, Workspace } from '../src/model/records.ts';
+import { monitorRect, screenRect } from '../src/model/records.ts';
 
 export const LEFT: Monitor = {
   id: 'MON-LEFT',
   name: 'DELL U2720Q',
   primary: true,
-  bounds: [0, 0, 1920, 1080],
-  workArea: [0, 0, 1920, 1040],
+  bounds: screenRect(0, 0, 1920, 1080),
+  workArea: screenRect(0, 0, 1920, 1040),
   scale: 1,
 };
 export const RIGHT: Monitor = {
   id: 'MON-RIGHT',
   name: '',
   primary: false,
-  bounds: [1920, 0, 1280, 1024],
-  workArea: [1920, 0, 1280, 1024],
+  bounds: screenRect(1920, 0, 1280, 1024),
+  workArea: screenRect(1920, 0, 1280, 1024),
   scale: 1,
 };
 export const TWO_MONITORS: Monitor[] = [LEFT, RIGHT];
 
-export function app(exe: string, monitor = LEFT.id, z = 0, rect: Item['placement']['rect'] = [100, 100, 1200, 800]): Item {
+export function app(exe: string, monitor = LEFT.id, z = 0, rect: Item['placement']['rect'] = monitorRect(100, 100, 1200, 800)): Item {
   return {
     type: 'app',
     exe,
@@ -32,14 +33,14 @@ export function folder(path: string, monitor = LEFT.id, z = 0): Item {
   return {
     type: 'folder',
     path,
-    placement: { monitor, rect: [200, 150, 900, 600], state: 'normal', z, topmost: false, focused: false },
+    placement: { monitor, rect: monitorRect(200, 150, 900, 600), state: 'normal', z, topmost: false, focused: false },
   };
 }
 export function url(address: string, monitor = LEFT.id, z = 0): Item {
   return {
     type: 'url',
     url: address,
-    placement: { monitor, rect: [0, 0, 1280, 900], state: 'maximized', z, topmost: false, focused: false },
+    placement: { monitor, rect: monitorRect(0, 0, 1280, 900), state: 'maximized', z, topmost: false, focused: false },
   };
 }
 
@@ -56,7 +57,7 @@ export function sampleWorkspaces(): Workspace[] {
     workspace(
       'research',
       'Research',
-      [url('https://example.com/', LEFT.id, 0), app('C:\\Tools\\calc.exe', RIGHT.id, 1, [40, 40, 600, 500])],
+      [url('https://example.com/', LEFT.id, 0), app('C:\\Tools\\calc.exe', RIGHT.id, 1, monitorRect(40, 40, 600, 500))],
       { favorite: true, description: 'Reading and notes' },
     ),
   ];
@@ -66,7 +67,7 @@ export function sampleWorkspaces(): Workspace[] {
 export function everyKind(): Item[] {
   const at = (monitor: string, z: number, extra: Partial<Item['placement']> = {}): Item['placement'] => ({
     monitor,
-    rect: [120, 90, 1000, 700],
+    rect: monitorRect(120, 90, 1000, 700),
     state: 'normal',
     z,
     topmost: false,

@@ -2,26 +2,27 @@
 // save: windows of both monitors interleaved, two tabs of one Explorer window, a console,
 // a terminal with two tabs and a window on a monitor the capture does not list.
 import type { CaptureResult, Item, Monitor, Placement } from './records.ts';
+import { monitorRect, screenRect } from './records.ts';
 
 export const LEFT: Monitor = {
   id: 'MON-LEFT',
   name: 'Dell U2720Q',
   primary: true,
-  bounds: [0, 0, 1920, 1080],
-  workArea: [0, 0, 1920, 1040],
+  bounds: screenRect(0, 0, 1920, 1080),
+  workArea: screenRect(0, 0, 1920, 1040),
   scale: 1,
 };
 export const RIGHT: Monitor = {
   id: 'MON-RIGHT',
   name: 'LG UltraFine',
   primary: false,
-  bounds: [1920, 0, 1920, 1080],
-  workArea: [1920, 0, 1920, 1040],
+  bounds: screenRect(1920, 0, 1920, 1080),
+  workArea: screenRect(1920, 0, 1920, 1040),
   scale: 1,
 };
 
 function at(monitor: string, z: number, state: Placement['state'] = 'normal'): Placement {
-  return { monitor, rect: [100, 80, 1200, 800], state, z, topmost: false, focused: z === 0 };
+  return { monitor, rect: monitorRect(100, 80, 1200, 800), state, z, topmost: false, focused: z === 0 };
 }
 
 export function twoMonitorItems(): Item[] {

@@ -3,13 +3,14 @@ import { LEFT, RIGHT, app } from '../../fakehost/fixtures.ts';
 import { groupByMonitor, reorderInGroup, sortIntoGroups, sortWorkspaces, windowHue } from './grouping.ts';
 import { newItem } from './itemTypes.ts';
 import type { Item, Monitor } from './records.ts';
+import { screenRect } from './records.ts';
 
 const unnamed = (id: string, x: number, y: number): Monitor => ({
   id,
   name: '',
   primary: false,
-  bounds: [x, y, 100, 100],
-  workArea: [x, y, 100, 100],
+  bounds: screenRect(x, y, 100, 100),
+  workArea: screenRect(x, y, 100, 100),
   scale: 1,
 });
 

@@ -1,6 +1,6 @@
 // The item type table (its order is the order of the Add item menu) and the item that Add
 // item appends for each type.
-import type { Item, ItemOf, ItemType, Placement, Workspace } from './records.ts';
+import type { Item, ItemOf, ItemType, MonitorRect, Placement, Workspace } from './records.ts';
 
 /** Roles of the Icon widget for the seven types (widgets/Icon.tsx draws them). */
 export type ItemTypeIconRole =
@@ -38,7 +38,7 @@ export function newItem<T extends ItemType>(type: T, workspace: Pick<Workspace, 
   const z = workspace.items.length === 0 ? 0 : Math.max(...workspace.items.map((i) => i.placement.z)) + 1;
   const placement: Placement = {
     monitor,
-    rect: [100, 100, 1200, 800],
+    rect: [100, 100, 1200, 800] as MonitorRect,
     state: 'normal',
     z,
     topmost: false,

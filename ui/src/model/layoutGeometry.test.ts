@@ -8,14 +8,19 @@ import {
   setWindowRect,
   setWindowState,
   snapZoom,
+  toMonitorRect,
+  toScreenRect,
   typedRect,
 } from './layoutGeometry.ts';
-import type { Item, Monitor, Rect } from './records.ts';
+import type { Item, Monitor, MonitorRect, ScreenRect } from './records.ts';
+import { monitorRect, screenRect } from './records.ts';
 
-const A = { id: 'A', bounds: [0, 0, 1920, 1080] as Rect };
-const B = { id: 'B', bounds: [1920, 0, 2560, 1440] as Rect };
+type Rect = [x: number, y: number, width: number, height: number];
+
+const A = { id: 'A', bounds: [0, 0, 1920, 1080] as ScreenRect };
+const B = { id: 'B', bounds: [1920, 0, 2560, 1440] as ScreenRect };
 const monitors = [A, B] as unknown as Monitor[];
-const on = (monitor: string, rect: Rect): Item => app('x.exe', monitor, 0, rect);
+const on = (monitor: string, rect: Rect): Item => app('x.exe', monitor, 0, monitorRect(...rect));
 const where = (item: Item) => [item.placement.monitor, item.placement.rect];
 
 describe('moveWindowBy', () => {
@@ -113,7 +118,29 @@ describe('monitor and state', () => {
   });
 
   it('clamps with the monitor size, not its origin', () => {
-    expect(clampVisible([5000, -5000, 100, 100], B)).toEqual([2520, -60, 100, 100]);
+    expect(clampVisible(monitorRect(5000, -5000, 100, 100), B)).toEqual([2520, -60, 100, 100]);
+  });
+});
+
+describe('screen and monitor rectangles', () => {
+  it('converts by the monitor origin both ways', () => {
+    const left = { bounds: screenRect(-1280, -200, 1280, 1024) };
+    const cases: { name: string; monitor: { bounds: ScreenRect }; rect: Rect; screen: Rect }[] = [
+      { name: 'right of the primary', monitor: B, rect: [80, 10, 640, 480], screen: [2000, 10, 640, 480] },
+      { name: 'left of and above it', monitor: left, rect: [80, 50, 300, 200], screen: [-1200, -150, 300, 200] },
+    ];
+    for (const c of cases) {
+      expect(toScreenRect(monitorRect(...c.rect), c.monitor), c.name).toEqual(c.screen);
+      expect(toMonitorRect(screenRect(...c.screen), c.monitor), c.name).toEqual(c.rect);
+    }
+  });
+
+  it('does not let one space pass for the other', () => {
+    // @ts-expect-error a monitor's bounds are no placement rectangle
+    const bounds: MonitorRect = A.bounds;
+    // @ts-expect-error a placement rectangle is not on the screen until converted
+    const placed: ScreenRect = on('A', [1, 2, 3, 4]).placement.rect;
+    expect([bounds, placed]).toEqual([A.bounds, [1, 2, 3, 4]]);
   });
 });
 

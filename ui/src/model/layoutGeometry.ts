@@ -1,7 +1,8 @@
 // Geometry of the layout editor, in desktop pixels. An item's rect is relative to its
-// monitor's bounds origin; absolute positions are the monitor origin plus the rect. Every
-// function answers a new item and leaves the given one alone.
-import type { Item, Monitor, Rect, WindowState } from './records.ts';
+// monitor's bounds origin; absolute positions are the monitor origin plus the rect, and the
+// two conversions below are the only place one space becomes the other. Every function
+// answers a new item and leaves the given one alone.
+import type { Item, Monitor, MonitorRect, ScreenRect, WindowState } from './records.ts';
 
 export const VISIBLE_MARGIN = 40;
 export const MIN_WIDTH = 200;
@@ -14,12 +15,24 @@ export const KEY_STEP_FINE = 1;
 
 type Bounds = Pick<Monitor, 'id' | 'bounds'>;
 
-function withRect<T extends Item>(item: T, monitor: string, rect: Rect): T {
+/** A monitor-relative rectangle on the virtual screen. */
+export function toScreenRect(rect: MonitorRect, monitor: Pick<Monitor, 'bounds'>): ScreenRect {
+  const [x, y, w, h] = rect;
+  return [monitor.bounds[0] + x, monitor.bounds[1] + y, w, h] as ScreenRect;
+}
+
+/** A rectangle of the virtual screen relative to the monitor's bounds origin. */
+export function toMonitorRect(rect: ScreenRect, monitor: Pick<Monitor, 'bounds'>): MonitorRect {
+  const [X, Y, w, h] = rect;
+  return [X - monitor.bounds[0], Y - monitor.bounds[1], w, h] as MonitorRect;
+}
+
+function withRect<T extends Item>(item: T, monitor: string, rect: MonitorRect): T {
   return { ...item, placement: { ...item.placement, monitor, rect } };
 }
 
 /** Keeps 40 px of the window on the monitor; the size is unchanged. */
-export function clampVisible(rect: Rect, monitor: Bounds): Rect {
+export function clampVisible(rect: MonitorRect, monitor: Bounds): MonitorRect {
   const [x, y, w, h] = rect;
   const W = monitor.bounds[2];
   const H = monitor.bounds[3];
@@ -28,7 +41,7 @@ export function clampVisible(rect: Rect, monitor: Bounds): Rect {
     Math.min(Math.max(y, VISIBLE_MARGIN - h), H - VISIBLE_MARGIN),
     w,
     h,
-  ];
+  ] as MonitorRect;
 }
 
 /**
@@ -39,28 +52,28 @@ export function clampVisible(rect: Rect, monitor: Bounds): Rect {
 export function moveWindowBy<T extends Item>(item: T, monitors: readonly Bounds[], dx: number, dy: number): T {
   const own = monitors.find((m) => m.id === item.placement.monitor);
   if (!own) return item;
-  const [x, y, w, h] = item.placement.rect;
-  const X = own.bounds[0] + x + dx;
-  const Y = own.bounds[1] + y + dy;
+  const [x, y, w, h] = toScreenRect(item.placement.rect, own);
+  const X = x + dx;
+  const Y = y + dy;
   const cx = X + w / 2;
   const cy = Y + h / 2;
   const target =
     monitors.find(
       (m) => m.bounds[0] <= cx && cx < m.bounds[0] + m.bounds[2] && m.bounds[1] <= cy && cy < m.bounds[1] + m.bounds[3],
     ) ?? own;
-  return withRect(item, target.id, clampVisible([X - target.bounds[0], Y - target.bounds[1], w, h], target));
+  return withRect(item, target.id, clampVisible(toMonitorRect([X, Y, w, h] as ScreenRect, target), target));
 }
 
 /** Grows or shrinks from the top left corner, never below 200 x 120; not clamped to the monitor. */
 export function resizeWindowBy<T extends Item>(item: T, dw: number, dh: number): T {
   const [x, y, w, h] = item.placement.rect;
-  return withRect(item, item.placement.monitor, [x, y, Math.max(MIN_WIDTH, w + dw), Math.max(MIN_HEIGHT, h + dh)]);
+  return withRect(item, item.placement.monitor, [x, y, Math.max(MIN_WIDTH, w + dw), Math.max(MIN_HEIGHT, h + dh)] as MonitorRect);
 }
 
 /** Typed values: the position as given, the size at least 200 x 120. */
-export function setWindowRect<T extends Item>(item: T, rect: Rect): T {
+export function setWindowRect<T extends Item>(item: T, rect: MonitorRect): T {
   const [x, y, w, h] = rect;
-  return withRect(item, item.placement.monitor, [x, y, Math.max(MIN_WIDTH, w), Math.max(MIN_HEIGHT, h)]);
+  return withRect(item, item.placement.monitor, [x, y, Math.max(MIN_WIDTH, w), Math.max(MIN_HEIGHT, h)] as MonitorRect);
 }
 
 /** Keeps the relative position, clamped into the new monitor; an unknown id changes nothing. */
@@ -86,10 +99,10 @@ export function typedNumber(text: string): number | null {
 }
 
 /** The rect with field k (0 X, 1 Y, 2 Width, 3 Height) replaced by the typed text, or null. */
-export function typedRect(rect: Rect, field: 0 | 1 | 2 | 3, text: string): Rect | null {
+export function typedRect(rect: MonitorRect, field: 0 | 1 | 2 | 3, text: string): MonitorRect | null {
   const n = typedNumber(text);
   if (n === null) return null;
-  const next: Rect = [...rect];
+  const next = [...rect] as MonitorRect;
   next[field] = n;
   return next;
 }

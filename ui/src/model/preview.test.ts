@@ -12,18 +12,19 @@ import {
   type PreviewMonitor,
   type Rect,
 } from './preview';
+import { monitorRect, screenRect } from './records.ts';
 
 const left: PreviewMonitor = {
   id: 'A',
   name: 'Left',
-  bounds: [0, 0, 1920, 1080],
-  workArea: [0, 0, 1920, 1040],
+  bounds: screenRect(0, 0, 1920, 1080),
+  workArea: screenRect(0, 0, 1920, 1040),
 };
 const right: PreviewMonitor = {
   id: 'B',
   name: 'Right',
-  bounds: [1920, 0, 1920, 1080],
-  workArea: [1920, 0, 1920, 1040],
+  bounds: screenRect(1920, 0, 1920, 1080),
+  workArea: screenRect(1920, 0, 1920, 1040),
 };
 const twoMonitors = [left, right];
 
@@ -34,7 +35,7 @@ function item(
 ): PreviewItem {
   return {
     type: 'app',
-    placement: { monitor, rect: [100, 50, 800, 600], state: 'normal', z, ...extra },
+    placement: { monitor, rect: monitorRect(100, 50, 800, 600), state: 'normal', z, ...extra },
   };
 }
 
@@ -76,8 +77,8 @@ describe('previewMetrics', () => {
     const above: PreviewMonitor = {
       id: 'C',
       name: '',
-      bounds: [-1280, -1024, 1280, 1024],
-      workArea: [-1280, -1024, 1280, 1024],
+      bounds: screenRect(-1280, -1024, 1280, 1024),
+      workArea: screenRect(-1280, -1024, 1280, 1024),
     };
     const m = previewMetrics([left, above], false)!;
     expect([m.minX, m.minY, m.maxX, m.maxY]).toEqual([-1280, -1024, 1920, 1080]);
@@ -95,7 +96,7 @@ describe('windowRect', () => {
     { name: 'normal window is offset by its monitor origin', item: item('B', 0), rect: [2020, 50, 800, 600] },
     {
       name: 'maximized window fills the work area whatever its rect',
-      item: item('B', 0, { state: 'maximized', rect: [5, 5, 10, 10] }),
+      item: item('B', 0, { state: 'maximized', rect: monitorRect(5, 5, 10, 10) }),
       rect: [1920, 0, 1920, 1040],
     },
     {
@@ -176,18 +177,18 @@ describe('window frame and content', () => {
   const m = previewMetrics(twoMonitors, false)!;
 
   it('insets the frame by the gap', () => {
-    const f = windowFrame([100, 50, 800, 600], m);
+    const f = windowFrame(screenRect(100, 50, 800, 600), m);
     expectRect([f.x, f.y, f.w, f.h], [100 + m.g, 50 + m.g, 800 - 2 * m.g, 600 - 2 * m.g]);
   });
 
   it('never draws a window thinner than one unit', () => {
-    const f = windowFrame([0, 0, 40, 10], m);
+    const f = windowFrame(screenRect(0, 0, 40, 10), m);
     expect(f.w).toBe(1);
     expect(f.h).toBe(1);
   });
 
   it('draws the chip only while hovered, and never wider than the frame', () => {
-    const f = windowFrame([0, 0, 800, 600], m);
+    const f = windowFrame(screenRect(0, 0, 800, 600), m);
     expect(windowContent(f, m, 'notepad.exe', false, false).chip).toBeNull();
     const wide = windowContent(f, m, 'x'.repeat(200), true, false).chip!;
     expect(wide.width).toBeCloseTo(f.w - 0.8 * 0.5 * m.u, 5);
@@ -197,7 +198,7 @@ describe('window frame and content', () => {
   });
 
   it('puts the resize handle in the bottom-right inner corner', () => {
-    const f = windowFrame([0, 0, 800, 600], m);
+    const f = windowFrame(screenRect(0, 0, 800, 600), m);
     const h = windowContent(f, m, 'a', false, true).handle!;
     expect(h.x + h.size).toBeCloseTo(f.x + f.w, 5);
     expect(h.y + h.size).toBeCloseTo(f.y + f.h, 5);

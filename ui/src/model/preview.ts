@@ -6,19 +6,22 @@
 // structurally, so the preview never depends on more of a record than it draws.
 
 import { monitorName } from './grouping.ts';
+import { toScreenRect } from './layoutGeometry.ts';
+import type { MonitorRect, ScreenRect } from './records.ts';
 
+/** A rectangle of the drawing (its view box), in desktop pixels. */
 export type Rect = readonly [x: number, y: number, width: number, height: number];
 
 export interface PreviewMonitor {
   id: string;
   name: string;
-  bounds: Rect;
-  workArea: Rect;
+  bounds: ScreenRect;
+  workArea: ScreenRect;
 }
 
 export interface PreviewPlacement {
   monitor: string;
-  rect: Rect;
+  rect: MonitorRect;
   state: 'normal' | 'maximized' | 'minimized';
   z: number;
   disabled?: boolean;
@@ -82,14 +85,12 @@ export function previewMetrics(
  * (such a window is not drawn). Maximized windows fill the work area; minimized ones are
  * drawn at their normal rectangle.
  */
-export function windowRect(item: PreviewItem, monitors: readonly PreviewMonitor[]): Rect | null {
+export function windowRect(item: PreviewItem, monitors: readonly PreviewMonitor[]): ScreenRect | null {
   const p = item.placement;
   const monitor = monitors.find((m) => m.id === p.monitor);
   if (!monitor) return null;
   if (p.state === 'maximized') return monitor.workArea;
-  const [bx, by] = monitor.bounds;
-  const [x, y, w, h] = p.rect;
-  return [bx + x, by + y, w, h];
+  return toScreenRect(p.rect, monitor);
 }
 
 export interface MonitorShape {
@@ -138,7 +139,7 @@ export function monitorShape(
 export interface DrawnWindow {
   /** Position of the item in the workspace's list: its hue and data-window come from it. */
   index: number;
-  rect: Rect;
+  rect: ScreenRect;
 }
 
 /**
@@ -194,7 +195,7 @@ export interface WindowFrame {
 }
 
 /** The window's frame, inset by the gap and never thinner than one unit. */
-export function windowFrame(rect: Rect, metrics: PreviewMetrics): WindowFrame {
+export function windowFrame(rect: ScreenRect, metrics: PreviewMetrics): WindowFrame {
   const { g, u } = metrics;
   const [X, Y, W, H] = rect;
   return {

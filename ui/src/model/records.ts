@@ -2,7 +2,20 @@
 // works on plain objects and always sends a whole Workspace back; keys it does not know are
 // carried along untouched.
 
-export type Rect = [x: number, y: number, width: number, height: number];
+declare const space: unique symbol;
+type RectTuple = [x: number, y: number, width: number, height: number];
+/**
+ * A rectangle of the virtual screen (monitor bounds and work areas), in physical pixels. The
+ * brand exists only for the compiler: a screen rectangle never passes for a monitor one, and
+ * the geometry modules are where one becomes the other.
+ */
+export type ScreenRect = RectTuple & { readonly [space]: 'screen' };
+/** A rectangle relative to the origin of its monitor's bounds (a placement), in physical pixels. */
+export type MonitorRect = RectTuple & { readonly [space]: 'monitor' };
+/** A rectangle written out by hand (fixtures, the demo host) as one of that space. */
+export const screenRect = (...r: RectTuple): ScreenRect => r as ScreenRect;
+export const monitorRect = (...r: RectTuple): MonitorRect => r as MonitorRect;
+
 export type ShellKind = 'cmd' | 'powershell' | 'pwsh' | 'wsl';
 export type WindowState = 'normal' | 'maximized' | 'minimized';
 export type LaunchOrder = 'together' | 'oneByOne';
@@ -23,8 +36,7 @@ export const ITEM_TYPES: readonly ItemType[] = [
 
 export interface Placement {
   monitor: string;
-  /** Relative to the origin of the monitor's bounds. */
-  rect: Rect;
+  rect: MonitorRect;
   state: WindowState;
   /** Stacking position, 0 is the top window. */
   z: number;
@@ -91,10 +103,8 @@ export interface Monitor {
   id: string;
   name: string;
   primary: boolean;
-  /** Virtual-screen coordinates. */
-  bounds: Rect;
-  /** Virtual-screen coordinates. */
-  workArea: Rect;
+  bounds: ScreenRect;
+  workArea: ScreenRect;
   scale: number;
 }
 

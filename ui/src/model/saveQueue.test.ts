@@ -3,6 +3,7 @@ import { FakeHost } from '../../fakehost/fakeHost.ts';
 import { app, workspace } from '../../fakehost/fixtures.ts';
 import { CommandClient } from './commandClient.ts';
 import type { Workspace } from './records.ts';
+import { monitorRect } from './records.ts';
 import { SaveQueue } from './saveQueue.ts';
 
 // The queue over the fake host, the way UiRoot wires it (guardedCall: failures become null).
@@ -97,7 +98,7 @@ describe('SaveQueue', () => {
 
   it('runs the refresh from the screen in turn, so a rename made meanwhile lands on the refreshed copy', async () => {
     const { host, queue, page } = setup([workspace('w', 'W', [app('a.exe')])]);
-    host.updateAnswer = (w) => ({ ...w, items: w.items.map((i) => ({ ...i, placement: { ...i.placement, rect: [5, 6, 7, 8] } })) });
+    host.updateAnswer = (w) => ({ ...w, items: w.items.map((i) => ({ ...i, placement: { ...i.placement, rect: monitorRect(5, 6, 7, 8) } })) });
     const release = host.hold('update_from_screen');
     const refresh = queue.updateFromScreen('w');
     const rename = queue.saveFields('w', { name: 'Renamed' });
