@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "commands/commands.hpp"
+#include "model/json_writer.hpp"
 #include "runtime/runtime.hpp"
 #include "store/memory_file_system.hpp"
 #include "store/store.hpp"
@@ -53,15 +54,6 @@ std::vector<std::string> system_programs(std::size_t count) {
   FindClose(find);
   for (std::size_t i = 0; !out.empty() && out.size() < count; ++i) out.push_back(out[i]);
   return out;
-}
-
-std::string json_string(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
-  }
-  return out + "\"";
 }
 
 struct Page {

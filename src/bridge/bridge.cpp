@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bridge/message.hpp"
+#include "model/json_writer.hpp"
 #include "runtime/beast.hpp"
 
 namespace corvella::bridge {

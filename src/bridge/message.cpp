@@ -358,12 +358,6 @@ std::string token_message_json(std::string_view token) {
   return "{\"token\":" + json_string(token) + "}";
 }
 
-std::string json_string(std::string_view text) {
-  std::string out;
-  append_json_string(out, text);
-  return out;
-}
-
 std::string ok_head(std::string_view id) {
   return std::string("{\"id\":").append(id).append(",\"ok\":");
 }

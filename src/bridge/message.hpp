@@ -42,9 +42,6 @@ std::optional<std::string> read_token_message(std::string_view text);
 std::string page_message_json(std::string_view id, const PageCall& call);
 std::string token_message_json(std::string_view token);
 
-// JSON string literal of `text` (UTF-8 passed through, controls escaped).
-std::string json_string(std::string_view text);
-
 // What goes around a command's compact answer: ok_head(id), the answer as it stands, kOkTail
 // (`{"id":N,"ok":` ... `}`). The answer itself is sent as it was written, never copied.
 std::string ok_head(std::string_view id);

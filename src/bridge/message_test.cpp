@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/json_writer.hpp"
+
 namespace corvella::bridge {
 namespace {
 

@@ -67,14 +67,8 @@ std::string monitors_to_json(const std::vector<Monitor>& monitors) {
   return out;
 }
 
-std::string string_to_json(std::string_view text) {
-  std::string out;
-  append_json_string(out, text);
-  return out;
-}
-
 std::string optional_string_to_json(const std::optional<std::string>& text) {
-  return text ? string_to_json(*text) : std::string(kNullJson);
+  return text ? json_string(*text) : std::string(kNullJson);
 }
 
 }  // namespace corvella::commands

@@ -29,8 +29,8 @@ std::string app_info_to_json(const AppInfo& info);
 // [Monitor,...] in enumeration order; [] for none.
 std::string monitors_to_json(const std::vector<Monitor>& monitors);
 
-// Plain values: a JSON string, null, true/false.
-std::string string_to_json(std::string_view text);
+// Plain values: a JSON string (json_string of model/json_writer.hpp for one that is always
+// there), null, true/false.
 std::string optional_string_to_json(const std::optional<std::string>& text);
 inline std::string bool_to_json(bool b) { return b ? "true" : "false"; }
 inline constexpr std::string_view kNullJson = "null";

@@ -29,6 +29,8 @@ namespace corvella {
 // characters below U+0020 as \u00XX (lower-case hex); everything else, U+007F and all
 // non-ASCII UTF-8 included, as it is.
 void append_json_string(std::string& out, std::string_view s);
+// The same as a text of its own: the JSON string literal of s.
+std::string json_string(std::string_view s);
 
 // Appends a 64-bit float in the model's number form: shortest round-trip digits; 0.0, 1.0,
 // 0.00002 in plain notation for magnitudes from 1e-5 up to below 1e16, else 1e+16, 2.5e-7;
