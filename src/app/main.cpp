@@ -64,8 +64,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     p->notify(title, body);
   };
   launch.run_restore = [&desktop](const Workspace& workspace) {
-    win::com_apartment com;  // the Explorer listing and the shell starts need it
-    return run_restore(desktop, workspace);
+    return win::in_com_apartment([&] { return run_restore(desktop, workspace); });
   };
   platform->set_tray_launch([&runtime, &shell, launch](const std::string& id) {
     runtime.spawn([&shell, launch, id] { launch_from_tray(shell.state(), id, launch); });

@@ -14,6 +14,16 @@ std::string probe_error_text(const ProbeError& e) {
   return e.text;
 }
 
+std::string placement_error_text(const PlacementError& e) {
+  switch (e.kind) {
+    case PlacementError::Kind::ElevatedWindow:
+      return "elevated window";
+    case PlacementError::Kind::Other:
+      break;
+  }
+  return e.text;
+}
+
 std::string program_path(const LaunchSpec& spec, const SystemFolders& folders) {
   const auto joined = [&](const std::string& folder, std::string_view middle) {
     if (folder.empty()) return std::string();

@@ -80,6 +80,29 @@ inline Unexpected<ProbeError> probe_fail(ProbeError e) { return {std::move(e)}; 
 template <class T>
 using ProbeResult = Result<T, ProbeError>;
 
+// A window placement's failure.
+struct PlacementError {
+  enum class Kind : std::uint8_t { ElevatedWindow, Other };
+  Kind kind = Kind::Other;
+  std::string text;  // only for Other: the system's message
+
+  // Access denied: the window belongs to a program with higher rights than this one.
+  static PlacementError elevated_window() { return {Kind::ElevatedWindow, {}}; }
+  static PlacementError other(std::string t) { return {Kind::Other, std::move(t)}; }
+  friend bool operator==(const PlacementError&, const PlacementError&) = default;
+};
+
+// "elevated window", or the text of Other unchanged.
+std::string placement_error_text(const PlacementError& e);
+
+inline Unexpected<PlacementError> placement_fail(PlacementError e) { return {std::move(e)}; }
+
+using PlacementStatus = Result<void, PlacementError>;
+
+// The rights a start asks for: `Required` goes through "runas" (an admin item); `Ordinary`
+// is the desktop's own rights, also when this program runs elevated.
+enum class Elevation : std::uint8_t { Ordinary, Required };
+
 // What the elevation probe of another process found. Capture decides what each means
 // (a token it may not open belongs to an elevated program; a process it cannot open does not
 // count as elevated).
@@ -179,16 +202,16 @@ class Desktop {
   virtual std::optional<std::string> associated_program(const std::string& extension) = 0;
 
   // --- actions -------------------------------------------------------------------------
-  // Starts through the shell with the elevation rule of the launch layer (runas for admin,
-  // the desktop's own rights when this program is elevated and admin is false), a program of
-  // a system folder by its full path (`program_path`).
-  virtual Status start(const LaunchSpec& spec, bool admin) = 0;
+  // Starts through the shell with the elevation rule of the launch layer (runas for
+  // Required, the desktop's own rights for Ordinary when this program is elevated), a program
+  // of a system folder by its full path (`program_path`).
+  virtual Status start(const LaunchSpec& spec, Elevation elevation) = 0;
   // Posts WM_CLOSE once; false when posting failed (callers ignore it).
   virtual bool close_window(WindowHandle window) = 0;
-  // SetWindowPlacement with flags 0 and this show command. Error text "elevated window" for
-  // access denied, else the system's message.
-  virtual Status set_window_placement(WindowHandle window, const WorkspaceRect& rect,
-                                      ShowCommand show) = 0;
+  // SetWindowPlacement with flags 0 and this show command. Access denied fails as an
+  // elevated window, anything else with the system's message.
+  virtual PlacementStatus set_window_placement(WindowHandle window, const WorkspaceRect& rect,
+                                               ShowCommand show) = 0;
   // SetWindowPos(window, insert_after, 0,0,0,0, SWP_NOACTIVATE|SWP_NOMOVE|SWP_NOSIZE).
   // insert_after is a window, kInsertTop, kInsertTopmost or kInsertNotopmost. Failures are
   // ignored.

@@ -76,7 +76,7 @@ TEST(FakeDesktop, AStartedWindowAppearsAfterItsDelay) {
   FakeDesktop d = desktop_with_one_monitor();
   d.script_start({.file = "notepad.exe", .window_after_ms = 600, .window = window(50, "Untitled")});
   ProbeCache cache;
-  ASSERT_TRUE(d.start({"notepad.exe", "", std::nullopt}, false).ok());
+  ASSERT_TRUE(d.start({"notepad.exe", "", std::nullopt}, Elevation::Ordinary).ok());
   d.sleep_ms(250);
   EXPECT_TRUE(list_windows(d, cache).empty());
   d.sleep_ms(250);
@@ -90,7 +90,7 @@ TEST(FakeDesktop, AStartedWindowAppearsAfterItsDelay) {
 TEST(FakeDesktop, ScriptedStartFailure) {
   FakeDesktop d;
   d.script_start({.file = "x.exe", .error = "The system cannot find the file specified."});
-  auto st = d.start({"x.exe", "-a", "C:\\"}, true);
+  auto st = d.start({"x.exe", "-a", "C:\\"}, Elevation::Required);
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error().message, "The system cannot find the file specified.");
   EXPECT_THAT(d.log, ElementsAre("start x.exe | -a | C:\\ admin=1"));
@@ -123,8 +123,9 @@ TEST(FakeDesktop, PlacementShiftsBackByTheWorkAreaOffsetAndStackingReorders) {
   EXPECT_EQ(d.foreground, 1u);
   EXPECT_THAT(d.log, ElementsAre("placement 2 10 0 810 600 show=3", "stack 2 after=top",
                                  "stack 1 after=2", "foreground 1"));
-  d.placement_errors[1] = "elevated window";
-  EXPECT_EQ(d.set_window_placement(1, {}, ShowCommand::Normal).error().message, "elevated window");
+  d.placement_errors[1] = PlacementError::elevated_window();
+  EXPECT_EQ(placement_error_text(d.set_window_placement(1, {}, ShowCommand::Normal).error()),
+            "elevated window");
 }
 
 }  // namespace

@@ -24,6 +24,10 @@ bool contains(std::string_view haystack, std::string_view needle) {
   return haystack.find(needle) != std::string_view::npos;
 }
 
+Elevation asked_elevation(const Item& item) {
+  return item.placement.admin ? Elevation::Required : Elevation::Ordinary;
+}
+
 // Programs whose windows the clean launch never closes through the app and file rules: the
 // shell, the consoles and terminals, the Store frame host.
 constexpr std::array<std::string_view, 9> kNeverClose = {
@@ -281,10 +285,10 @@ class Restore {
         continue;
       }
       std::vector<LaunchSpec> specs;
-      bool admin = w.item->placement.admin;
+      Elevation elevation = asked_elevation(*w.item);
       if (!startable_folder(w)) continue;
       if (w.item->type() == ItemKind::Url) {
-        admin = false;
+        elevation = Elevation::Ordinary;
         const auto address = checked_url(w);
         if (!address) continue;
         if (!browser_looked_up) {
@@ -304,7 +308,7 @@ class Restore {
       }
       bool all_started = true;
       for (const LaunchSpec& spec : specs) {
-        Status s = desktop_.start(spec, admin);
+        Status s = desktop_.start(spec, elevation);
         if (!s) {
           summary_.failed.push_back(fmt::format("{}: {}", name(w), s.error().message));
           all_started = false;
@@ -345,7 +349,7 @@ class Restore {
           urls.push_back(std::move(*address));
         }
       } else if (startable_folder(w)) {
-        Status s = desktop_.start(*launch_spec(*w.item), w.item->placement.admin);
+        Status s = desktop_.start(*launch_spec(*w.item), asked_elevation(*w.item));
         if (s) {
           w.launched = true;
           pending.push_back(i);
@@ -362,7 +366,7 @@ class Restore {
         error = "no default browser";
       } else {
         for (const LaunchSpec& spec : browser_launch_specs(*browser, urls)) {
-          Status s = desktop_.start(spec, false);
+          Status s = desktop_.start(spec, Elevation::Ordinary);
           if (!s && !error) error = s.error().message;
         }
       }
@@ -486,16 +490,16 @@ void place_window(Desktop& desktop, const PlacementContext& context, const Item&
   const ScreenRect screen = map_rect(p.rect, target.saved_scale, *target.monitor, target.mode);
   const WorkspaceRect rect = to_workspace_rect(screen, work_area_shift(context.fallback));
   const ShowCommands show = show_commands(p.state);
-  Status result = desktop.set_window_placement(window, rect, show.first);
+  PlacementStatus result = desktop.set_window_placement(window, rect, show.first);
   if (result) result = desktop.set_window_placement(window, rect, show.second);
   if (result) {
     ++summary.placed;
     if (launched) ++summary.launched;
-  } else if (result.error().message == "elevated window") {
+  } else if (result.error().kind == PlacementError::Kind::ElevatedWindow) {
     summary.skipped.push_back(fmt::format("{}: elevated window skipped", item_display_name(item)));
   } else {
     summary.failed.push_back(
-        fmt::format("{}: {}", item_display_name(item), result.error().message));
+        fmt::format("{}: {}", item_display_name(item), placement_error_text(result.error())));
   }
 }
 

@@ -297,7 +297,7 @@ const Scenario kScenarios[] = {
        s.desktop.file_programs = {{".txt", std::string(kNotepad)}};
        // An elevated notepad: its image path is unreadable, its placement is refused.
        s.desktop.add_window(window(1, "", "report.txt - Notepad"));
-       s.desktop.placement_errors = {{1, "elevated window"}};
+       s.desktop.placement_errors = {{1, PlacementError::elevated_window()}};
        s.workspace.items = {file(R"(C:\docs\report.txt)")};
      },
      // Neither closed (the clean launch never closes a window of unknown program) nor started.
@@ -485,7 +485,8 @@ const Scenario kScenarios[] = {
      [](Scene& s) {
        s.desktop.add_window(window(1, R"(C:\a.exe)"));
        s.desktop.add_window(window(2, R"(C:\b.exe)"));
-       s.desktop.placement_errors = {{1, "elevated window"}, {2, "Invalid window handle."}};
+       s.desktop.placement_errors = {{1, PlacementError::elevated_window()},
+                                     {2, PlacementError::other("Invalid window handle.")}};
        Item a = app(R"(C:\a.exe)");
        a.placement.focused = true;
        s.workspace.items = {a, app(R"(C:\b.exe)", at(1))};

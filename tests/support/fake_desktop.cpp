@@ -144,10 +144,10 @@ std::optional<std::string> FakeDesktop::associated_program(const std::string& ex
   return it->second;
 }
 
-Status FakeDesktop::start(const LaunchSpec& spec, bool admin) {
+Status FakeDesktop::start(const LaunchSpec& spec, Elevation elevation) {
   const std::string program = program_path(spec, system_folders);
   record(fmt::format("start {} | {} | {} admin={}", program, spec.params,
-                     spec.cwd ? *spec.cwd : "-", admin ? 1 : 0));
+                     spec.cwd ? *spec.cwd : "-", elevation == Elevation::Required ? 1 : 0));
   auto it = std::find_if(start_scripts_.begin(), start_scripts_.end(),
                          [&](const StartScript& s) { return s.file.empty() || s.file == program; });
   if (it == start_scripts_.end()) return {};
@@ -172,16 +172,18 @@ bool FakeDesktop::close_window(WindowHandle window) {
   return true;
 }
 
-Status FakeDesktop::set_window_placement(WindowHandle window, const WorkspaceRect& rect,
-                                         ShowCommand show) {
+PlacementStatus FakeDesktop::set_window_placement(WindowHandle window, const WorkspaceRect& rect,
+                                                  ShowCommand show) {
   record(fmt::format("placement {} {} {} {} {} show={}", window, rect.left, rect.top, rect.right,
                      rect.bottom, static_cast<std::uint32_t>(show)));
   if (auto err = placement_errors.find(window); err != placement_errors.end()) {
-    return fail(err->second);
+    return placement_fail(err->second);
   }
   auto it = std::find_if(window_list.begin(), window_list.end(),
                          [window](const WindowInfo& w) { return w.hwnd == window; });
-  if (it == window_list.end()) return fail("Invalid window handle.");
+  if (it == window_list.end()) {
+    return placement_fail(PlacementError::other("Invalid window handle."));
+  }
   it->rect = to_screen_rect(rect, work_area_shift(monitor_list));
   it->state = show == ShowCommand::Maximized   ? WindowState::Maximized
               : show == ShowCommand::Minimized ? WindowState::Minimized

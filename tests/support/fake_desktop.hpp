@@ -71,10 +71,10 @@ class FakeDesktop : public Desktop {
   SystemFolders system_folders{R"(C:\Windows)", R"(C:\Windows\System32)"};
 
   // --- scripted behaviour --------------------------------------------------------------
-  std::set<WindowHandle> ignores_close;                  // WM_CLOSE does nothing
-  std::map<WindowHandle, std::uint64_t> close_after_ms;  // closes this long after WM_CLOSE
-  std::set<WindowHandle> close_post_fails;               // PostMessageW fails
-  std::map<WindowHandle, std::string> placement_errors;  // SetWindowPlacement fails so
+  std::set<WindowHandle> ignores_close;                     // WM_CLOSE does nothing
+  std::map<WindowHandle, std::uint64_t> close_after_ms;     // closes this long after WM_CLOSE
+  std::set<WindowHandle> close_post_fails;                  // PostMessageW fails
+  std::map<WindowHandle, PlacementError> placement_errors;  // SetWindowPlacement fails so
   void script_start(StartScript script) { start_scripts_.push_back(std::move(script)); }
   // Runs `event` when the virtual clock reaches `at_ms` (at once if it has passed).
   void at(std::uint64_t at_ms, std::function<void(FakeDesktop&)> event);
@@ -112,10 +112,10 @@ class FakeDesktop : public Desktop {
   bool is_elevated() override { return elevated; }
   std::optional<std::string> default_browser() override { return browser; }
   std::optional<std::string> associated_program(const std::string& extension) override;
-  Status start(const LaunchSpec& spec, bool admin) override;
+  Status start(const LaunchSpec& spec, Elevation elevation) override;
   bool close_window(WindowHandle window) override;
-  Status set_window_placement(WindowHandle window, const WorkspaceRect& rect,
-                              ShowCommand show) override;
+  PlacementStatus set_window_placement(WindowHandle window, const WorkspaceRect& rect,
+                                       ShowCommand show) override;
   void stack_window(WindowHandle window, WindowHandle insert_after) override;
   void set_foreground(WindowHandle window) override;
   void sleep_ms(std::uint64_t ms) override;

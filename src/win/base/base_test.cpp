@@ -4,6 +4,7 @@
 
 #include "win/base/buffer.hpp"
 #include "win/base/error.hpp"
+#include "win/base/module_path.hpp"
 #include "win/base/owners.hpp"
 #include "win/base/text.hpp"
 
@@ -117,15 +118,8 @@ TEST(ReadGrowing, NeededLengthIsUsedAtOnce) {
   EXPECT_EQ(last_capacity, 5000u);
 }
 
-TEST(ReadGrowing, OwnModulePathThroughTheRealApi) {
-  auto path = read_growing(
-      [](wchar_t* buffer, std::size_t capacity) {
-        const DWORD n = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(capacity));
-        if (n == 0) return Fill{Fill::Failed, 0};
-        if (n >= capacity) return Fill{Fill::TooSmall, 0};  // truncated
-        return Fill{Fill::Done, n};
-      },
-      4);
+TEST(ModulePath, GrowsFromASmallBufferThroughTheRealApi) {
+  auto path = module_path(nullptr, 4);
   ASSERT_TRUE(path);
   EXPECT_TRUE(to_utf8(*path).ends_with("win_base_tests.exe")) << to_utf8(*path);
 }

@@ -27,6 +27,11 @@ using WinStatus = Result<void, WinError>;
 
 inline Unexpected<WinError> win_fail(WinError e) { return {std::move(e)}; }
 
+// Where a Windows failure leaves this layer: the core's error, with the text above
+// (`return fail(last_error());`). The core's `fail(message)` stays visible beside it.
+using corvella::fail;
+inline Unexpected<Error> fail(const WinError& e) { return {e.to_error()}; }
+
 // The error of a last-error code (GetLastError right after the failing call).
 WinError error_from_code(DWORD code);
 inline WinError last_error() { return error_from_code(GetLastError()); }

@@ -64,6 +64,7 @@ inline void destroy_window(HWND h) { DestroyWindow(h); }
 inline void destroy_menu(HMENU h) { DestroyMenu(h); }
 inline void close_key(HKEY h) { RegCloseKey(h); }
 inline void destroy_icon(HICON h) { DestroyIcon(h); }
+inline void unhook_win_event(HWINEVENTHOOK h) { UnhookWinEvent(h); }
 inline void free_library(HMODULE h) { FreeLibrary(h); }
 inline void free_bstr(BSTR s) { SysFreeString(s); }
 inline void local_free(HLOCAL p) { LocalFree(p); }
@@ -82,6 +83,9 @@ using unique_hwnd = unique_any<detail::null_traits<HWND, detail::destroy_window>
 using unique_hmenu = unique_any<detail::null_traits<HMENU, detail::destroy_menu>>;
 using unique_hkey = unique_any<detail::null_traits<HKEY, detail::close_key>>;
 using unique_hicon = unique_any<detail::null_traits<HICON, detail::destroy_icon>>;
+// UnhookWinEvent, on the thread that set the hook.
+using unique_hwineventhook =
+    unique_any<detail::null_traits<HWINEVENTHOOK, detail::unhook_win_event>>;
 using unique_hmodule = unique_any<detail::null_traits<HMODULE, detail::free_library>>;
 using unique_bstr = unique_any<detail::null_traits<BSTR, detail::free_bstr>>;
 using unique_hlocal = unique_any<detail::null_traits<HLOCAL, detail::local_free>>;
@@ -165,5 +169,14 @@ class com_apartment {
  private:
   HRESULT hr_;
 };
+
+// Runs a desktop job (a capture, refresh or restore on a blocking thread) inside an
+// apartment-threaded COM apartment: the Explorer listing, the app ids, the Store names and
+// the starts through the desktop shell need one. A failed initialisation does not stop it.
+template <class Job>
+auto in_com_apartment(Job&& job) {
+  const com_apartment apartment(COINIT_APARTMENTTHREADED);
+  return std::forward<Job>(job)();
+}
 
 }  // namespace corvella::win

@@ -8,9 +8,10 @@
 namespace corvella::win {
 
 CaptureResult capture_desktop_in_apartment(Desktop& desktop) {
-  com_apartment com(COINIT_APARTMENTTHREADED);
-  WinWslRunner wsl;
-  return capture_desktop(desktop, wsl);
+  return in_com_apartment([&] {
+    WinWslRunner wsl;
+    return capture_desktop(desktop, wsl);
+  });
 }
 
 }  // namespace corvella::win

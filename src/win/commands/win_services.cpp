@@ -14,9 +14,8 @@ CaptureResult WinCommandServices::capture_desktop() {
 }
 
 Workspace WinCommandServices::update_workspace_from_screen(const Workspace& workspace) {
-  // The Explorer listing of the refresh needs COM on this blocking thread.
-  com_apartment com;
-  return corvella::update_workspace_from_screen(desktop_, workspace);
+  return in_com_apartment(
+      [&] { return corvella::update_workspace_from_screen(desktop_, workspace); });
 }
 
 Result<LaunchSummary> WinCommandServices::launch_workspace(const std::string& id) {

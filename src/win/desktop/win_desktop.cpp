@@ -7,8 +7,8 @@
 
 #include "base/text.hpp"
 #include "desktop/window_rules.hpp"
-#include "win/base/buffer.hpp"
 #include "win/base/error.hpp"
+#include "win/base/module_path.hpp"
 #include "win/base/owners.hpp"
 #include "win/base/text.hpp"
 #include "win/env/env.hpp"
@@ -30,12 +30,13 @@ bool other_process(HWND hwnd) {
 // Wine's SetWindowPlacement refuses windows of other processes (FALSE, last error 0), while
 // ShowWindow and SetWindowPos cross processes there: the same placement through those. On
 // Windows the first call succeeds and this is never reached.
-Status place_by_position(HWND hwnd, const WorkspaceRect& r, ShowCommand show) {
+PlacementStatus place_by_position(HWND hwnd, const WorkspaceRect& r, ShowCommand show) {
   const ScreenRect s = to_screen_rect(r, work_area_shift(enum_monitors()));
   if (IsIconic(hwnd) || IsZoomed(hwnd)) ShowWindow(hwnd, SW_SHOWNOACTIVATE);
   if (!SetWindowPos(hwnd, nullptr, s.x, s.y, s.width, s.height, SWP_NOZORDER | SWP_NOACTIVATE)) {
     const WinError e = last_error();
-    return fail(e.code == ERROR_ACCESS_DENIED ? std::string("elevated window") : e.message);
+    return placement_fail(e.code == ERROR_ACCESS_DENIED ? PlacementError::elevated_window()
+                                                        : PlacementError::other(e.message));
   }
   if (show == ShowCommand::Maximized) ShowWindow(hwnd, SW_MAXIMIZE);
   if (show == ShowCommand::Minimized) ShowWindow(hwnd, SW_SHOWMINNOACTIVE);
@@ -86,12 +87,7 @@ std::optional<std::string> WinDesktop::store_app_name(const std::string& app_id)
 }
 
 std::string WinDesktop::own_exe_path() {
-  auto path = read_growing([](wchar_t* buffer, std::size_t capacity) {
-    const DWORD n = GetModuleFileNameW(nullptr, buffer, static_cast<DWORD>(capacity));
-    if (n == 0) return Fill{Fill::Failed, 0};
-    if (n >= capacity) return Fill{Fill::TooSmall, 0};  // truncated
-    return Fill{Fill::Done, n};
-  });
+  const auto path = module_path();
   return path ? to_utf8(*path) : std::string();
 }
 
@@ -102,24 +98,23 @@ std::uint32_t WinDesktop::own_session() {
   return ProcessIdToSessionId(GetCurrentProcessId(), &session) ? session : 0;
 }
 
-bool WinDesktop::is_elevated() {
-  auto r = win::is_elevated(GetCurrentProcess());
-  return r.ok() && *r;
-}
+bool WinDesktop::is_elevated() { return own_process_elevated().value_or(false); }
 
 std::optional<std::string> WinDesktop::default_browser() { return win::default_browser(); }
 std::optional<std::string> WinDesktop::associated_program(const std::string& extension) {
   return win::associated_program(extension);
 }
 
-Status WinDesktop::start(const LaunchSpec& spec, bool admin) { return start_spec(spec, admin); }
+Status WinDesktop::start(const LaunchSpec& spec, Elevation elevation) {
+  return start_spec(spec, elevation);
+}
 
 bool WinDesktop::close_window(WindowHandle window) {
   return PostMessageW(to_hwnd(window), WM_CLOSE, 0, 0) != 0;
 }
 
-Status WinDesktop::set_window_placement(WindowHandle window, const WorkspaceRect& rect,
-                                        ShowCommand show) {
+PlacementStatus WinDesktop::set_window_placement(WindowHandle window, const WorkspaceRect& rect,
+                                                 ShowCommand show) {
   const HWND hwnd = to_hwnd(window);
   WINDOWPLACEMENT wp{};
   wp.length = sizeof wp;  // 44
@@ -132,8 +127,8 @@ Status WinDesktop::set_window_placement(WindowHandle window, const WorkspaceRect
   if (SetWindowPlacement(hwnd, &wp)) return {};
   const DWORD code = GetLastError();
   if (code == 0 && other_process(hwnd)) return place_by_position(hwnd, rect, show);
-  if (code == ERROR_ACCESS_DENIED) return fail("elevated window");
-  return fail(error_from_code(code).message);
+  if (code == ERROR_ACCESS_DENIED) return placement_fail(PlacementError::elevated_window());
+  return placement_fail(PlacementError::other(error_from_code(code).message));
 }
 
 void WinDesktop::stack_window(WindowHandle window, WindowHandle insert_after) {

@@ -26,10 +26,10 @@ class WinDesktop final : public Desktop {
   bool is_elevated() override;
   std::optional<std::string> default_browser() override;
   std::optional<std::string> associated_program(const std::string& extension) override;
-  Status start(const LaunchSpec& spec, bool admin) override;
+  Status start(const LaunchSpec& spec, Elevation elevation) override;
   bool close_window(WindowHandle window) override;
-  Status set_window_placement(WindowHandle window, const WorkspaceRect& rect,
-                              ShowCommand show) override;
+  PlacementStatus set_window_placement(WindowHandle window, const WorkspaceRect& rect,
+                                       ShowCommand show) override;
   void stack_window(WindowHandle window, WindowHandle insert_after) override;
   void set_foreground(WindowHandle window) override;
   void sleep_ms(std::uint64_t ms) override;

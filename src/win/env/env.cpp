@@ -129,10 +129,10 @@ void CALLBACK foreground_hook_proc(HWINEVENTHOOK, DWORD, HWND hwnd, LONG, LONG, 
   record_foreground_window(hwnd);
 }
 
-HWINEVENTHOOK install_foreground_hook() {
-  HWINEVENTHOOK hook =
-      SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
-                      foreground_hook_proc, 0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+unique_hwineventhook install_foreground_hook() {
+  unique_hwineventhook hook(SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND,
+                                            nullptr, foreground_hook_proc, 0, 0,
+                                            WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS));
   if (hook) record_foreground_window(GetForegroundWindow());
   return hook;
 }

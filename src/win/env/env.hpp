@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "desktop/desktop.hpp"
+#include "win/base/owners.hpp"
 
 namespace corvella::win {
 
@@ -35,8 +36,8 @@ void CALLBACK foreground_hook_proc(HWINEVENTHOOK hook, DWORD event, HWND hwnd, L
 void record_foreground_window(HWND hwnd);
 // Installs the hook (EVENT_SYSTEM_FOREGROUND, out of context, skipping this process) on the
 // calling thread, whose message loop then delivers the events, and records the current
-// foreground window once. The hook stays until the process ends. Null on failure (the
+// foreground window once. The hook stays while its owner lives; empty on failure (the
 // caller reports it with GetLastError).
-HWINEVENTHOOK install_foreground_hook();
+unique_hwineventhook install_foreground_hook();
 
 }  // namespace corvella::win

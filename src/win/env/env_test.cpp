@@ -82,13 +82,13 @@ TEST(ForegroundHook, InstallRecordsTheCurrentForegroundAndTheProcRecordsLaterOne
   ASSERT_EQ(app->command("front 0"), "ok");
   ASSERT_TRUE(pump_until([&] { return GetForegroundWindow() == app->windows[0]; }));
   LAST_FOREGROUND = 0;
-  HWINEVENTHOOK hook = install_foreground_hook();
-  ASSERT_NE(hook, nullptr) << GetLastError();
+  unique_hwineventhook hook = install_foreground_hook();
+  ASSERT_TRUE(hook) << GetLastError();
   EXPECT_EQ(LAST_FOREGROUND.load(), to_handle(app->windows[0]));
-  foreground_hook_proc(hook, EVENT_SYSTEM_FOREGROUND, app->windows[1], OBJID_WINDOW, CHILDID_SELF,
-                       0, 0);
+  foreground_hook_proc(hook.get(), EVENT_SYSTEM_FOREGROUND, app->windows[1], OBJID_WINDOW,
+                       CHILDID_SELF, 0, 0);
   EXPECT_EQ(LAST_FOREGROUND.load(), to_handle(app->windows[1]));
-  UnhookWinEvent(hook);
+  hook.reset();
   LAST_FOREGROUND = 0;
 }
 

@@ -8,12 +8,15 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <cwchar>
 #include <utility>
 
 #include "restore/launch_spec.hpp"
+#include "win/base/buffer.hpp"
 #include "win/base/owners.hpp"
 #include "win/base/system_folders.hpp"
 #include "win/base/text.hpp"
+#include "win/process/probes.hpp"
 
 namespace corvella::win {
 namespace {
@@ -37,18 +40,27 @@ std::wstring file_of(const LaunchSpec& spec) {
 // ASSOCSTR_EXECUTABLE of an association: the text up to the first NUL, none on failure or
 // when it is empty.
 std::optional<std::string> associated_executable(ASSOCF flags, const wchar_t* what) {
-  wchar_t buffer[1024] = {};
-  DWORD size = 1024;
-  const HRESULT hr = AssocQueryStringW(flags, ASSOCSTR_EXECUTABLE, what, nullptr, buffer, &size);
-  if (FAILED(hr)) return std::nullopt;
-  std::string path = to_utf8_until_nul(std::wstring_view(buffer, 1024));
+  const auto text = read_growing([&](wchar_t* buffer, std::size_t capacity) {
+    DWORD size = static_cast<DWORD>(capacity);
+    const HRESULT hr = AssocQueryStringW(flags, ASSOCSTR_EXECUTABLE, what, nullptr, buffer, &size);
+    // Too small: the text is cut (or, with ASSOCF_NOTRUNCATE, left out) and `size` is the
+    // size needed, its NUL included.
+    if (hr == E_POINTER || hr == HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER)) {
+      return Fill{Fill::TooSmall, size};
+    }
+    if (FAILED(hr)) return Fill{Fill::Failed, 0};
+    return Fill{Fill::Done, wcsnlen(buffer, capacity)};
+  });
+  if (!text) return std::nullopt;
+  std::string path = to_utf8(*text);
   if (path.empty()) return std::nullopt;
   return path;
 }
 
 }  // namespace
 
-corvella::Status shell_execute(const LaunchSpec& spec, bool runas) {
+corvella::Status shell_execute(const LaunchSpec& spec, Elevation elevation) {
+  const bool runas = elevation == Elevation::Required;
   const std::wstring file = file_of(spec);
   if (file.empty() && spec.folder != ProgramFolder::Named) {
     return fail(shell_execute_error_text(SE_ERR_FNF, runas));
@@ -133,25 +145,14 @@ HRESULT shell_execute_unelevated(const LaunchSpec& spec) {
   return shell->ShellExecute(file.get(), args, dir, operation, show);
 }
 
-std::optional<bool> own_process_elevated() {
-  unique_handle token;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.put())) return std::nullopt;
-  TOKEN_ELEVATION elevation{};
-  DWORD size = 0;
-  if (!GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof elevation, &size)) {
-    return std::nullopt;
-  }
-  return elevation.TokenIsElevated != 0;
-}
-
-corvella::Status start_spec(const LaunchSpec& spec, bool admin) {
-  if (admin) return shell_execute(spec, true);
+corvella::Status start_spec(const LaunchSpec& spec, Elevation elevation) {
+  if (elevation == Elevation::Required) return shell_execute(spec, Elevation::Required);
   // Asked afresh for every start. An elevated program must not hand its rights to what it
   // starts; only when the desktop shell cannot start it does the plain road run (elevated).
   if (own_process_elevated().value_or(false) && SUCCEEDED(shell_execute_unelevated(spec))) {
     return {};
   }
-  return shell_execute(spec, false);
+  return shell_execute(spec, Elevation::Ordinary);
 }
 
 std::optional<std::string> default_browser() {

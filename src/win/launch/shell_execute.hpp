@@ -12,20 +12,20 @@
 
 namespace corvella::win {
 
-// ShellExecuteW with the verb "runas" or "open", SW_SHOWNORMAL. A result of 32 or less becomes
-// its text ("not found", "administrator access was declined", ...). Here and in the road
-// through the desktop shell, a program of a system folder is given by its full path.
-corvella::Status shell_execute(const LaunchSpec& spec, bool runas);
+// ShellExecuteW with the verb "runas" (Required) or "open", SW_SHOWNORMAL. A result of 32 or
+// less becomes its text ("not found", "administrator access was declined", ...). Here and in
+// the road through the desktop shell, a program of a system folder is given by its full path.
+corvella::Status shell_execute(const LaunchSpec& spec, Elevation elevation);
 
 // Asks the desktop shell (Explorer) to start the program, so that it runs with the desktop's
 // rights instead of this process's. S_OK, or the HRESULT of the step that failed (Wine has no
 // shell windows: REGDB_E_CLASSNOTREG at the first step).
 HRESULT shell_execute_unelevated(const LaunchSpec& spec);
 
-// The elevation rule of every start: admin items through "runas" only; otherwise, when this
-// program runs elevated, first through the desktop shell, and on any failure of that road
-// through a plain ShellExecuteW.
-corvella::Status start_spec(const LaunchSpec& spec, bool admin);
+// The elevation rule of every start: Required (admin items) through "runas" only; otherwise,
+// when this program runs elevated, first through the desktop shell, and on any failure of
+// that road through a plain ShellExecuteW.
+corvella::Status start_spec(const LaunchSpec& spec, Elevation elevation);
 
 // The full path of the program registered for the "http" protocol; none on any failure.
 std::optional<std::string> default_browser();
@@ -33,8 +33,5 @@ std::optional<std::string> default_browser();
 // The full path of the program that opens files of this extension (".txt"); none when none is
 // registered or on any failure.
 std::optional<std::string> associated_program(std::string_view extension);
-
-// Whether this process runs elevated; none when its token cannot be read.
-std::optional<bool> own_process_elevated();
 
 }  // namespace corvella::win

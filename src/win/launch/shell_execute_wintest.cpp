@@ -12,6 +12,7 @@
 #include "restore/launch_spec.hpp"
 #include "win/base/text.hpp"
 #include "win/launch/shell_execute.hpp"
+#include "win/process/probes.hpp"
 #include "winapps/planted_client.hpp"
 
 namespace corvella::win {
@@ -69,10 +70,12 @@ TEST_F(ShellStart, DefaultBrowserIsAFullProgramPath) {
 }
 
 TEST_F(ShellStart, MissingProgramGivesNotFoundText) {
-  const Status s = shell_execute({R"(C:\no\such\program.exe)", "", std::nullopt}, false);
+  const Status s =
+      shell_execute({R"(C:\no\such\program.exe)", "", std::nullopt}, Elevation::Ordinary);
   ASSERT_FALSE(s.ok());
   EXPECT_EQ(s.error().message, "not found");
-  const Status admin = start_spec({R"(C:\no\such\program.exe)", "", std::nullopt}, true);
+  const Status admin =
+      start_spec({R"(C:\no\such\program.exe)", "", std::nullopt}, Elevation::Required);
   ASSERT_FALSE(admin.ok());
   EXPECT_EQ(admin.error().message, "not found");
 }
@@ -100,11 +103,12 @@ TEST_F(ShellStart, StartSpecFallsBackAndStartsNotepadWithItsArguments) {
   CloseHandle(f);
 
   ASSERT_TRUE(own_process_elevated().has_value());
-  for (bool admin : {false, true}) {
-    SCOPED_TRACE(admin ? "runas" : "open");
+  for (Elevation elevation : {Elevation::Ordinary, Elevation::Required}) {
+    SCOPED_TRACE(elevation == Elevation::Required ? "runas" : "open");
     const std::set<HWND> before = notepad_windows();
     // A quoted path with a space: notepad opens the file, so its title names it.
-    const Status s = start_spec({"notepad.exe", "\"" + to_utf8(file) + "\"", std::nullopt}, admin);
+    const Status s =
+        start_spec({"notepad.exe", "\"" + to_utf8(file) + "\"", std::nullopt}, elevation);
     ASSERT_TRUE(s.ok()) << s.error().message;
     HWND h = wait_new_notepad(before);
     ASSERT_NE(h, nullptr);
@@ -147,7 +151,7 @@ TEST_F(ShellStart, SystemProgramsOfLaunchSpecsAreNeverTheOnesASearchFinds) {
     const LaunchSpec spec = *launch_spec(item);
     SCOPED_TRACE(spec.file);
     // Wine has no wsl.exe in System32: that start fails, and must not fall back on a search.
-    (void)shell_execute(spec, false);
+    (void)shell_execute(spec, Elevation::Ordinary);
     EXPECT_TRUE(planted.started().empty()) << "a planted program was started";
   }
   // Explorer stays open on the folder: what the starts left running ends here.

@@ -38,9 +38,9 @@ Result<config::RgbaImage> default_icon_rgba(HMODULE module) {
   if (size_y < 1) size_y = 32;
   unique_hicon icon(static_cast<HICON>(
       LoadImageW(module, MAKEINTRESOURCEW(32512), IMAGE_ICON, size_x, size_y, LR_DEFAULTCOLOR)));
-  if (!icon) return fail(last_error().text());
+  if (!icon) return fail(last_error());
   IconBitmaps bitmaps;
-  if (!GetIconInfo(icon.get(), &bitmaps.info)) return fail(last_error().text());
+  if (!GetIconInfo(icon.get(), &bitmaps.info)) return fail(last_error());
   if (!bitmaps.info.hbmColor) return fail("monochrome icons are not supported");
   BITMAP bm{};
   if (!GetObjectW(bitmaps.info.hbmColor, sizeof(bm), &bm)) return fail("unreadable icon bitmap");

@@ -18,8 +18,8 @@ WinResult<std::unique_ptr<MainLoop>> MainLoop::create() {
   }
   // A hidden top-level window rather than a message-only one: only top-level windows hear
   // the "TaskbarCreated" broadcast that asks for the tray icon again after Explorer restarts.
-  loop->window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"Corvella", WS_POPUP, 0, 0, 0, 0,
-                                  nullptr, nullptr, wc.hInstance, loop.get());
+  loop->window_.reset(CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"Corvella", WS_POPUP, 0, 0, 0,
+                                      0, nullptr, nullptr, wc.hInstance, loop.get()));
   if (!loop->window_) return win_fail(last_error());
   return loop;
 }
@@ -30,7 +30,8 @@ MainLoop::~MainLoop() {
     ended_ = true;
     tasks_.clear();
   }
-  if (window_) DestroyWindow(window_);
+  // Before the handlers and timers go: destroying the window still calls its procedure.
+  window_.reset();
 }
 
 bool MainLoop::post(std::function<void()> task) {
@@ -40,7 +41,7 @@ bool MainLoop::post(std::function<void()> task) {
     tasks_.push_back(std::move(task));
   }
   // A lost wake-up only delays the task to the next one: drain() runs all that are queued.
-  PostMessageW(window_, kTaskMessage, 0, 0);
+  PostMessageW(window_.get(), kTaskMessage, 0, 0);
   return true;
 }
 
@@ -71,7 +72,9 @@ int MainLoop::run() {
   return code;
 }
 
-void MainLoop::quit(int code) { PostMessageW(window_, kQuitMessage, static_cast<WPARAM>(code), 0); }
+void MainLoop::quit(int code) {
+  PostMessageW(window_.get(), kQuitMessage, static_cast<WPARAM>(code), 0);
+}
 
 void MainLoop::on_message(UINT message, Handler handler) {
   handlers_[message] = std::move(handler);
@@ -80,7 +83,7 @@ void MainLoop::on_message(UINT message, Handler handler) {
 void MainLoop::run_after(UINT delay_ms, std::function<void()> task) {
   const UINT_PTR id = next_timer_++;
   timers_[id] = std::move(task);
-  if (!SetTimer(window_, id, delay_ms, nullptr)) {
+  if (!SetTimer(window_.get(), id, delay_ms, nullptr)) {
     // No timer: run it now rather than never.
     auto t = std::move(timers_[id]);
     timers_.erase(id);

@@ -12,6 +12,7 @@
 
 #include "runtime/main_thread.hpp"
 #include "win/base/error.hpp"
+#include "win/base/owners.hpp"
 
 namespace corvella::win {
 
@@ -28,7 +29,7 @@ class MainLoop final : public runtime::MainThread {
   int run();
   void quit(int code);  // any thread
 
-  HWND window() const { return window_; }
+  HWND window() const { return window_.get(); }
   // Main thread: `handler` answers every `message` sent to the window.
   void on_message(UINT message, Handler handler);
   // Main thread: runs `task` once after `delay_ms`.
@@ -39,7 +40,7 @@ class MainLoop final : public runtime::MainThread {
   static LRESULT CALLBACK window_proc(HWND, UINT, WPARAM, LPARAM);
   void drain() noexcept;
 
-  HWND window_ = nullptr;
+  unique_hwnd window_;
   std::mutex mutex_;
   std::deque<std::function<void()>> tasks_;
   bool ended_ = false;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "win/base/module_path.hpp"
 #include "win/base/text.hpp"
 #include "win/process/probes.hpp"
 
@@ -30,19 +31,7 @@ void wait_for_previous_instance() {
   }
 }
 
-std::wstring program_path() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    if (path.size() >= 32768) return {};
-    path.resize(path.size() * 2);
-  }
-}
+std::wstring program_path() { return module_path().value_or(std::wstring()); }
 
 bool relaunch_elevated(const std::string& parameters) {
   const std::wstring path = program_path();
@@ -89,7 +78,7 @@ std::vector<std::string> command_line_args() {
 
 Result<bool> WinStartupPlatform::is_elevated() {
   auto elevated = win::is_elevated(GetCurrentProcess());
-  if (!elevated.ok()) return fail(elevated.error().text());
+  if (!elevated.ok()) return fail(elevated.error());
   return *elevated;
 }
 

@@ -35,7 +35,8 @@ WinShellPlatform::WinShellPlatform(MainLoop& loop, unique_handle show_event)
       autostart_(L"Corvella", program_path(), L"--hidden") {}
 
 Status WinShellPlatform::install_foreground_tracker() {
-  if (install_foreground_hook() == nullptr) return fail("SetWinEventHook failed");
+  foreground_hook_ = install_foreground_hook();
+  if (!foreground_hook_) return fail("SetWinEventHook failed");
   return {};
 }
 
@@ -52,7 +53,7 @@ void WinShellPlatform::write_error_line(const std::string& line) {
 Result<std::unique_ptr<app_shell::TrayMenu>> WinShellPlatform::build_menu(
     const std::vector<tray::MenuEntry>& entries) {
   auto menu = build_win_menu(entries);
-  if (!menu.ok()) return fail(menu.error().text());
+  if (!menu.ok()) return fail(menu.error());
   return std::unique_ptr<app_shell::TrayMenu>(std::move(*menu));
 }
 
@@ -76,13 +77,13 @@ Status WinShellPlatform::set_tray_menu(std::unique_ptr<app_shell::TrayMenu> menu
 
 Result<bool> WinShellPlatform::autostart_enabled() {
   auto r = autostart_.enabled();
-  if (!r.ok()) return fail(r.error().text());
+  if (!r.ok()) return fail(r.error());
   return *r;
 }
 
 Status WinShellPlatform::set_autostart(bool enabled) {
   WinStatus s = enabled ? autostart_.enable() : autostart_.disable();
-  if (!s.ok()) return fail(s.error().text());
+  if (!s.ok()) return fail(s.error());
   return {};
 }
 
@@ -144,7 +145,7 @@ void WinShellPlatform::pick(const bridge::PickRequest& request,
   // program's own hidden window.
   const std::vector<HWND> page = page_.windows();
   auto chosen = pick_path(page.empty() ? loop_.window() : page.front(), request);
-  if (!chosen.ok()) return done(fail(chosen.error().text()));
+  if (!chosen.ok()) return done(fail(chosen.error()));
   done(std::move(*chosen));
 }
 

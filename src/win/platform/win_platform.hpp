@@ -78,6 +78,7 @@ class WinShellPlatform final : public app_shell::ShellPlatform,
   PageWindow page_;
   Autostart autostart_;
   unique_hicon icon_;
+  unique_hwineventhook foreground_hook_;  // for the life of the program
   app_shell::Shell* shell_ = nullptr;
   bridge::Bridge* bridge_ = nullptr;
   std::function<void(const std::string&)> tray_launch_;

@@ -11,6 +11,7 @@
 
 #include "base/text.hpp"
 #include "desktop/process_rules.hpp"
+#include "win/base/buffer.hpp"
 #include "win/base/owners.hpp"
 #include "win/base/text.hpp"
 
@@ -53,10 +54,14 @@ ProbeError open_failure() {
 }  // namespace
 
 std::string process_image_path(HANDLE process) {
-  std::array<wchar_t, 1024> buffer{};
-  DWORD size = static_cast<DWORD>(buffer.size());
-  if (!QueryFullProcessImageNameW(process, 0, buffer.data(), &size)) return {};
-  return to_utf8(std::wstring_view(buffer.data(), size));
+  const auto path = read_growing([process](wchar_t* buffer, std::size_t capacity) {
+    DWORD size = static_cast<DWORD>(capacity);
+    if (QueryFullProcessImageNameW(process, 0, buffer, &size)) return Fill{Fill::Done, size};
+    // The needed size is not told.
+    if (GetLastError() == ERROR_INSUFFICIENT_BUFFER) return Fill{Fill::TooSmall, 0};
+    return Fill{Fill::Failed, 0};
+  });
+  return path ? to_utf8(*path) : std::string();
 }
 
 WinResult<bool> is_elevated(HANDLE process) {
@@ -68,6 +73,12 @@ WinResult<bool> is_elevated(HANDLE process) {
     return win_fail(last_error());
   }
   return elevation.TokenIsElevated != 0;
+}
+
+std::optional<bool> own_process_elevated() {
+  const WinResult<bool> elevated = is_elevated(GetCurrentProcess());
+  if (!elevated.ok()) return std::nullopt;
+  return *elevated;
 }
 
 ProcessElevation process_elevation(DWORD pid) {

@@ -15,13 +15,15 @@
 
 namespace corvella::win {
 
-// QueryFullProcessImageNameW (Win32 form) into 1024 units; empty on any failure, a path that
-// does not fit included.
+// QueryFullProcessImageNameW (Win32 form), with a buffer grown until the path fits; empty on
+// any other failure.
 std::string process_image_path(HANDLE process);
 
 // Whether the process's token is elevated; the HRESULT error of OpenProcessToken or
 // GetTokenInformation otherwise (E_ACCESSDENIED for an elevated process seen from below).
 WinResult<bool> is_elevated(HANDLE process);
+// is_elevated of this process; none when its token cannot be read.
+std::optional<bool> own_process_elevated();
 
 // OpenProcess for query, then is_elevated: the raw outcome for capture's admin flag.
 ProcessElevation process_elevation(DWORD pid);
