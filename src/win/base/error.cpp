@@ -50,6 +50,4 @@ WinError error_from_hresult(HRESULT hr) {
   return WinError{v, v, hresult_message(v)};
 }
 
-std::string os_error_text(DWORD code) { return error_from_code(code).text(); }
-
 }  // namespace corvella::win

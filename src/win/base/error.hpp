@@ -43,7 +43,4 @@ WinError error_from_hresult(HRESULT hr);
 // empty when the system has none. 0 is looked up as message id 0.
 std::string hresult_message(std::uint32_t hresult);
 
-// "{} (os error {})" for a last-error code.
-std::string os_error_text(DWORD code);
-
 }  // namespace corvella::win

@@ -37,7 +37,7 @@ std::wstring system_explorer_path() {
 
 Status open_display_settings() {
   const std::wstring program = system_explorer_path();
-  if (program.empty()) return fail(os_error_text(GetLastError()));
+  if (program.empty()) return fail(last_error());
   if (GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES) {
     const DWORD code = GetLastError();
     if (is_not_found(code)) return fail("program not found");
@@ -60,7 +60,7 @@ Status open_display_settings() {
         !UpdateProcThreadAttribute(info.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
                                    handles.data(), handles.size() * sizeof(HANDLE), nullptr,
                                    nullptr)) {
-      return fail(os_error_text(GetLastError()));
+      return fail(last_error());
     }
     info.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
     info.StartupInfo.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
@@ -78,15 +78,15 @@ Status open_display_settings() {
                       &started)) {
     const DWORD code = GetLastError();
     if (is_not_found(code)) return fail("program not found");
-    return fail(os_error_text(code));
+    return fail(error_from_code(code));
   }
   unique_handle process(started.hProcess);
   unique_handle thread(started.hThread);
   if (WaitForSingleObject(process.get(), INFINITE) == WAIT_FAILED) {
-    return fail(os_error_text(GetLastError()));
+    return fail(last_error());
   }
   DWORD exit_code = 0;
-  if (!GetExitCodeProcess(process.get(), &exit_code)) return fail(os_error_text(GetLastError()));
+  if (!GetExitCodeProcess(process.get(), &exit_code)) return fail(last_error());
   return {};
 }
 

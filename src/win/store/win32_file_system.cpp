@@ -12,7 +12,7 @@
 namespace corvella::win {
 namespace {
 
-FsError fs_error(DWORD code) { return FsError{code, os_error_text(code)}; }
+FsError fs_error(DWORD code) { return FsError{code, error_from_code(code).text()}; }
 Unexpected<FsError> last_fs_error() { return fs_fail(fs_error(GetLastError())); }
 
 }  // namespace
