@@ -12,6 +12,8 @@ import { sameView, type ViewState } from '../model/viewState.ts';
 import { ConfirmDialog } from '../widgets/ConfirmDialog.tsx';
 import { ServicesContext } from '../widgets/services.ts';
 import { ToastContext, ToastStack, useToasts } from '../widgets/toasts.tsx';
+import { useLatestCallback } from '../widgets/useLatestCallback.ts';
+import { useStateNow } from '../widgets/useStateNow.ts';
 import { Sidebar } from './Sidebar.tsx';
 import { NotConnected } from './NotConnected.tsx';
 import { useCloseWhenEnded, useConnection, useLeaveGuard } from './pageLifetime.ts';
@@ -65,35 +67,28 @@ export function UiRoot({
   const [icons] = useState(() => new IconCache(client));
   const services = useMemo(() => ({ client, icons }), [client, icons]);
 
-  const [workspaces, setWorkspaces] = useState<Workspace[]>([]);
+  // The flows below run across awaits; they read the state as it is now (`…Now()`), not as
+  // it was when they started.
+  const [workspaces, setWorkspaces, workspacesNow] = useStateNow<Workspace[]>([]);
   const [loading, setLoading] = useState(true);
-  const [view, setViewState] = useState<ViewState>({ kind: 'home' });
+  const [view, setViewState, viewNow] = useStateNow<ViewState>({ kind: 'home' });
   const [currentMonitorIds, setCurrentMonitorIds] = useState<string[] | undefined>(undefined);
-  const [captureResult, setCaptureResult] = useState<CaptureResult | null>(null);
+  const [captureResult, setCaptureResult, captureResultNow] = useStateNow<CaptureResult | null>(null);
   const [captureCount, setCaptureCount] = useState(0);
   const [capturing, setCapturing] = useState(false);
-  const [dirty, setDirtyState] = useState(false);
-  const [confirmRequest, setConfirmRequest] = useState<ShownConfirm | null>(null);
+  const [, setDirty, dirtyNow] = useStateNow(false);
+  const [confirmRequest, setConfirmRequest, confirmRequestNow] = useStateNow<ShownConfirm | null>(null);
   const [captureOpened, setCaptureOpened] = useState(0);
   const dialogsOpened = useRef(0);
   const [appInfo, setAppInfo] = useState<AppInfo | null>(null);
   const saveShortcut = useRef<(() => void) | null>(null);
 
-  // The flows below run across awaits; they read the state as it is now, not as it was
-  // when they started.
-  const now = useRef({ view, dirty, workspaces, captureResult, confirmRequest });
-  now.current = { view, dirty, workspaces, captureResult, confirmRequest };
-  const setDirty = useCallback((d: boolean) => {
-    now.current.dirty = d;
-    setDirtyState(d);
-  }, []);
   const setView = useCallback(
     (next: ViewState) => {
-      now.current.view = next;
       setViewState(next);
       setDirty(false);
     },
-    [setDirty],
+    [setViewState, setDirty],
   );
 
   const guardedCall = useCallback(
@@ -113,15 +108,15 @@ export function UiRoot({
       new Promise<boolean>((resolve) =>
         setConfirmRequest({ ...request, resolve, opened: ++dialogsOpened.current }),
       ),
-    [],
+    [setConfirmRequest],
   );
 
   const guardedNavigate = useCallback(
     async (next: ViewState) => {
-      const { view: current, dirty: isDirty, workspaces: list } = now.current;
+      const current = viewNow();
       if (sameView(current, next)) return;
-      if (current.kind === 'workspace' && isDirty) {
-        const name = list.find((w) => w.id === current.id)?.name ?? 'this workspace';
+      if (current.kind === 'workspace' && dirtyNow()) {
+        const name = workspacesNow().find((w) => w.id === current.id)?.name ?? 'this workspace';
         const discard = await confirm({
           title: 'Discard unsaved changes?',
           body: `Your edits to "${name}" will be lost.`,
@@ -132,12 +127,13 @@ export function UiRoot({
       }
       setView(next);
     },
-    [confirm, setView],
+    [confirm, dirtyNow, setView, viewNow, workspacesNow],
   );
 
-  const replaceStored = useCallback((stored: Workspace) => {
-    setWorkspaces((list) => list.map((w) => (w.id === stored.id ? stored : w)));
-  }, []);
+  const replaceStored = useCallback(
+    (stored: Workspace) => setWorkspaces(workspacesNow().map((w) => (w.id === stored.id ? stored : w))),
+    [setWorkspaces, workspacesNow],
+  );
 
   const [queue] = useState(
     () =>
@@ -154,12 +150,9 @@ export function UiRoot({
   // that have not answered, closing or reloading it asks first. A program that has quit
   // takes its window with it, without asking: nothing could be saved any more.
   const connection = useConnection(client);
-  const connectionNow = useRef(connection);
-  connectionNow.current = connection;
   const connected = connection === 'open' || connection === 'connecting' || connection === 'reconnecting';
-  const holdsWork = useCallback(
-    () => connectionNow.current !== 'ended' && (now.current.dirty || queue.pending > 0 || client.writesInFlight > 0),
-    [client, queue],
+  const holdsWork = useLatestCallback(
+    () => connection !== 'ended' && (dirtyNow() || queue.pending > 0 || client.writesInFlight > 0),
   );
   useLeaveGuard(holdsWork);
   useCloseWhenEnded(connection, closeWindow);
@@ -171,7 +164,6 @@ export function UiRoot({
         guardedCall,
         setCapturing,
         showResult: (result) => {
-          now.current.captureResult = result;
           setCaptureResult(result);
           setCaptureCount((c) => c + 1);
           setCaptureOpened(++dialogsOpened.current);
@@ -179,8 +171,6 @@ export function UiRoot({
       }),
   );
   const startCapture = useCallback(() => captureFlow.run(), [captureFlow]);
-  const startCaptureRef = useRef(startCapture);
-  startCaptureRef.current = startCapture;
 
   const saveCaptured = useCallback(
     (name: string, items: Item[]): Promise<boolean> =>
@@ -188,14 +178,10 @@ export function UiRoot({
         {
           client,
           guardedCall,
-          captureResult: () => now.current.captureResult,
-          closeDialog: () => {
-            now.current.captureResult = null;
-            setCaptureResult(null);
-          },
+          captureResult: captureResultNow,
+          closeDialog: () => setCaptureResult(null),
           putWorkspace: (stored) => {
-            const list = [...now.current.workspaces.filter((w) => w.id !== stored.id), stored];
-            now.current.workspaces = list;
+            const list = [...workspacesNow().filter((w) => w.id !== stored.id), stored];
             setWorkspaces(list);
             queue.setLatest(list);
           },
@@ -206,7 +192,7 @@ export function UiRoot({
         name,
         items,
       ),
-    [client, guardedCall, guardedNavigate, push, queue],
+    [captureResultNow, client, guardedCall, guardedNavigate, push, queue, setCaptureResult, setWorkspaces, workspacesNow],
   );
 
   const deleteWorkspace = useCallback(
@@ -221,14 +207,12 @@ export function UiRoot({
       const done = await guardedCall(() => client.deleteWorkspace(workspace.id).then(() => true));
       if (!done) return;
       queue.forget(workspace.id);
-      const list = now.current.workspaces.filter((w) => w.id !== workspace.id);
-      now.current.workspaces = list;
-      setWorkspaces(list);
-      const current = now.current.view;
+      setWorkspaces(workspacesNow().filter((w) => w.id !== workspace.id));
+      const current = viewNow();
       if (current.kind === 'workspace' && current.id === workspace.id) setView({ kind: 'home' });
       push('success', `Deleted "${workspace.name}"`);
     },
-    [client, confirm, guardedCall, push, queue, setView],
+    [client, confirm, guardedCall, push, queue, setView, setWorkspaces, viewNow, workspacesNow],
   );
 
   const updateFromScreen = useCallback(
@@ -245,8 +229,8 @@ export function UiRoot({
   );
 
   const launchFromHomeView = useCallback(
-    (id: string) => launchFromHome({ client, guardedCall, workspaces: () => now.current.workspaces, toast: push }, id),
-    [client, guardedCall, push],
+    (id: string) => launchFromHome({ client, guardedCall, workspaces: workspacesNow, toast: push }, id),
+    [client, guardedCall, push, workspacesNow],
   );
 
   const restartAsAdmin = useCallback(async () => {
@@ -263,7 +247,6 @@ export function UiRoot({
     void (async () => {
       const list = await guardedCall(() => client.listWorkspaces());
       if (list) {
-        now.current.workspaces = list;
         setWorkspaces(list);
         const monitors = await guardedCall(() => client.listMonitors());
         if (monitors) setCurrentMonitorIds(monitors.map((m) => m.id));
@@ -272,12 +255,12 @@ export function UiRoot({
     })();
     client.takeStartupCapture().then(
       (yes) => {
-        if (yes) void startCaptureRef.current();
+        if (yes) void startCapture();
       },
       () => {},
     );
-    client.onOpenCapture(() => void startCaptureRef.current()).catch(() => {});
-  }, [client, guardedCall]);
+    client.onOpenCapture(() => void startCapture()).catch(() => {});
+  }, [client, guardedCall, setWorkspaces, startCapture]);
 
   // Window keys. Ctrl+S never reaches the browser's own save, whatever the view; only the
   // workspace view acts on it.
@@ -287,17 +270,17 @@ export function UiRoot({
       const key = e.key.toLowerCase();
       if (key === 'n') {
         e.preventDefault();
-        if (!now.current.captureResult && !now.current.confirmRequest) void startCaptureRef.current();
+        if (!captureResultNow() && !confirmRequestNow()) void startCapture();
       } else if (key === 's') {
         e.preventDefault();
-        if (now.current.view.kind === 'workspace') saveShortcut.current?.();
+        if (viewNow().kind === 'workspace') saveShortcut.current?.();
       }
     };
     // Capture phase: a control that keeps its keys from its surroundings (a card's star and
     // actions row) must not also keep Ctrl+S and Ctrl+N from the page and let the browser act.
     window.addEventListener('keydown', onKey, true);
     return () => window.removeEventListener('keydown', onKey, true);
-  }, []);
+  }, [captureResultNow, confirmRequestNow, startCapture, viewNow]);
 
   const setSaveShortcut = useCallback((save: (() => void) | null) => {
     saveShortcut.current = save;
@@ -333,7 +316,7 @@ export function UiRoot({
         onToggleFavourite={(id) => void queue.toggleFavourite(id)}
         onUpdateFromScreen={updateFromScreen}
         onDelete={async (id) => {
-          const w = now.current.workspaces.find((x) => x.id === id);
+          const w = workspacesNow().find((x) => x.id === id);
           if (w) await deleteWorkspace(w);
         }}
       />
@@ -377,10 +360,7 @@ export function UiRoot({
           result={captureResult}
           workspaceNames={workspaces.map((w) => w.name)}
           onRestartAsAdmin={appInfo && !appInfo.admin ? restartAsAdmin : undefined}
-          onCancel={() => {
-            now.current.captureResult = null;
-            setCaptureResult(null);
-          }}
+          onCancel={() => setCaptureResult(null)}
           onSave={saveCaptured}
         />
       ),
@@ -397,7 +377,6 @@ export function UiRoot({
           confirmLabel={confirmRequest.confirmLabel}
           danger={confirmRequest.danger}
           onAnswer={(answer) => {
-            now.current.confirmRequest = null;
             setConfirmRequest(null);
             confirmRequest.resolve(answer);
           }}

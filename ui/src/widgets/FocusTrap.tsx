@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
+import { useLatestCallback } from './useLatestCallback.ts';
 
 // Dialogs stack (a capture dialog can open from the tray over a confirmation), and only the
 // topmost one answers Escape and keeps Tab inside itself; one key never reaches two dialogs.
@@ -6,7 +7,7 @@ import { useEffect, useRef, useState, type ReactNode, type RefObject } from 'rea
 // whatever order they came in.
 interface Trap {
   container: RefObject<HTMLElement | null>;
-  onEscape: RefObject<() => void>;
+  onEscape: () => void;
 }
 const traps: Trap[] = [];
 
@@ -39,7 +40,7 @@ function onKeyDown(e: KeyboardEvent) {
     // A menu inside the dialog takes its Escape first and stops it (MenuButton).
     e.preventDefault();
     e.stopPropagation();
-    top.onEscape.current();
+    top.onEscape();
     return;
   }
   if (e.key !== 'Tab') return;
@@ -66,8 +67,7 @@ function onKeyDown(e: KeyboardEvent) {
  * On unmount the focus goes back to the element that had it when the trap came.
  */
 export function useFocusTrap(container: RefObject<HTMLElement | null>, onEscape: () => void): void {
-  const escape = useRef(onEscape);
-  escape.current = onEscape;
+  const escape = useLatestCallback(onEscape);
   // Taken while rendering, before an autofocus inside the dialog moves the focus.
   const [previous] = useState(() => (typeof document === 'undefined' ? null : document.activeElement));
   useEffect(() => {
@@ -88,7 +88,7 @@ export function useFocusTrap(container: RefObject<HTMLElement | null>, onEscape:
         if (previous instanceof HTMLElement && previous.isConnected) previous.focus();
       });
     };
-  }, [container, previous]);
+  }, [container, escape, previous]);
 }
 
 export function FocusTrap({

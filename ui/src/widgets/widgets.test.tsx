@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
+import { act, fireEvent, render, renderHook, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
 import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
@@ -8,6 +8,8 @@ import { ShowErrorsContext } from './FormField.tsx';
 import { MenuButton } from './MenuButton.tsx';
 import { TextField } from './TextField.tsx';
 import { ToastStack, useToasts, type PushToast } from './toasts.tsx';
+import { useLatestCallback } from './useLatestCallback.ts';
+import { useStateNow } from './useStateNow.ts';
 
 describe('ConfirmDialog', () => {
   it('starts on Cancel for a dangerous question, so Enter answers false', async () => {
@@ -235,5 +237,26 @@ describe('toasts', () => {
     } finally {
       vi.useRealTimers();
     }
+  });
+});
+
+describe('state hooks', () => {
+  it('useStateNow answers a set value before it is drawn, with a setter and reader that stay', () => {
+    const { result } = renderHook(() => useStateNow(1));
+    const [, set, now] = result.current;
+    act(() => {
+      set(2);
+      expect(now()).toBe(2);
+      expect(result.current[0]).toBe(1);
+    });
+    expect(result.current).toEqual([2, set, now]);
+  });
+
+  it('useLatestCallback keeps its identity and calls the function of the latest drawing', () => {
+    const { result, rerender } = renderHook(({ fn }) => useLatestCallback(fn), { initialProps: { fn: () => 'first' } });
+    const stable = result.current;
+    rerender({ fn: () => 'second' });
+    expect(result.current).toBe(stable);
+    expect(stable()).toBe('second');
   });
 });

@@ -13,6 +13,7 @@
 // parent, so render it inside a `position: relative` wrapper around the thumbnail.
 import { useEffect, useRef, type KeyboardEvent, type RefObject } from 'react';
 import { PICKER_OPTIONS, currentPickerIndex, pickerMove } from '../../model/iconChoices.ts';
+import { useLatestCallback } from '../../widgets/useLatestCallback.ts';
 import { ChoiceGlyph } from './iconGlyphs.tsx';
 import './editor.css';
 
@@ -34,8 +35,7 @@ export function IconPicker({ value, onPick, onClose, openerRef }: IconPickerProp
     options.current[opening.current]?.focus();
   }, []);
 
-  const closeRef = useRef(onClose);
-  closeRef.current = onClose;
+  const close = useLatestCallback(onClose);
   // The focus leaving the picker closes it, except when a press on the opener takes it (the
   // opener's click closes the picker) or Escape and a pick hand it back (they close it).
   const focusMayLeave = useRef(false);
@@ -44,11 +44,11 @@ export function IconPicker({ value, onPick, onClose, openerRef }: IconPickerProp
       const target = e.target as Node | null;
       focusMayLeave.current = !!target && !!openerRef?.current?.contains(target);
       if (!target || root.current?.contains(target) || focusMayLeave.current) return;
-      closeRef.current();
+      close();
     };
     document.addEventListener('pointerdown', onPress, true);
     return () => document.removeEventListener('pointerdown', onPress, true);
-  }, [openerRef]);
+  }, [close, openerRef]);
 
   const backToOpener = () => {
     focusMayLeave.current = true;
@@ -80,7 +80,7 @@ export function IconPicker({ value, onPick, onClose, openerRef }: IconPickerProp
       onBlur={(e) => {
         // Tab or Shift+Tab out of the picker closes it: it would cover what gets the focus.
         const next = e.relatedTarget as Node | null;
-        if (next && !root.current?.contains(next) && !focusMayLeave.current) closeRef.current();
+        if (next && !root.current?.contains(next) && !focusMayLeave.current) close();
       }}
     >
       <div className="icon-grid" role="listbox" aria-label="Icons">

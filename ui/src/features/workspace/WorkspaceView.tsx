@@ -25,6 +25,7 @@ import { Icon } from '../../widgets/Icon.tsx';
 import { MenuButton } from '../../widgets/MenuButton.tsx';
 import { softDisabled } from '../../widgets/softDisabled.ts';
 import { useFocusLater } from '../../widgets/useFocusLater.ts';
+import { useLatestCallback } from '../../widgets/useLatestCallback.ts';
 import { Spinner } from '../../widgets/Spinner.tsx';
 import { useDisplayLabels } from '../../widgets/useIconCache.ts';
 import { usePending } from '../../widgets/usePending.ts';
@@ -160,7 +161,7 @@ export function WorkspaceView(p: WorkspaceViewProps) {
     });
   };
 
-  // Save reads the state of this drawing; Ctrl+S calls the latest one through a ref.
+  // Save reads the state of this drawing; Ctrl+S calls the latest one.
   const saveRunning = useRef(false);
   const save = async () => {
     // The ref, not the state: two Ctrl+S in one frame must not send two saves.
@@ -193,16 +194,15 @@ export function WorkspaceView(p: WorkspaceViewProps) {
     setSaving(false);
     setShowErrors(false);
   };
-  const saveRef = useRef(save);
-  saveRef.current = save;
+  const saveLatest = useLatestCallback(save);
   const { setSaveShortcut } = p;
   useEffect(() => {
     setSaveShortcut(() => {
       if (document.querySelector('[aria-modal="true"]')) return;
-      void saveRef.current();
+      void saveLatest();
     });
     return () => setSaveShortcut(null);
-  }, [setSaveShortcut]);
+  }, [saveLatest, setSaveShortcut]);
 
   const discard = () => {
     // Discard goes away with the edits; Save, beside it, keeps the focus.
