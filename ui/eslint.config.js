@@ -1,5 +1,5 @@
-// Lint of the page and its test tools, run by `npm test`: unused code, misused hooks and the
-// recommended rules of JavaScript and TypeScript.
+// Lint of the page and its test tools, run by `npm test`: unused code, misused hooks, the
+// recommended rules of JavaScript and TypeScript, and src/model/ kept free of React.
 import js from '@eslint/js';
 import reactHooks from 'eslint-plugin-react-hooks';
 import tseslint from 'typescript-eslint';
@@ -21,6 +21,24 @@ export default tseslint.config(
       'react-hooks/rules-of-hooks': 'error',
       'react-hooks/exhaustive-deps': 'warn',
       '@typescript-eslint/no-unused-vars': ['error', { argsIgnorePattern: '^_', varsIgnorePattern: '^_' }],
+    },
+  },
+  {
+    // The page's rules are tested without a page: nothing in model/ may draw, not even its types.
+    files: ['src/model/**'],
+    rules: {
+      'no-restricted-imports': [
+        'error',
+        {
+          patterns: [
+            {
+              regex: '^(react|react-dom|@phosphor-icons/react)(/.*)?$',
+              message: 'src/model/ holds no React: what draws belongs in widgets/ or features/.',
+            },
+            { regex: '\\.tsx$', message: 'src/model/ imports no components: what draws belongs in widgets/ or features/.' },
+          ],
+        },
+      ],
     },
   },
 );

@@ -18,7 +18,7 @@ import { FormField } from '../../widgets/FormField.tsx';
 import { Icon } from '../../widgets/Icon.tsx';
 import { TextField } from '../../widgets/TextField.tsx';
 import { PROGRAMS_FILTER, PathField } from './PathField.tsx';
-import { folderPlaceholder, placementSummary } from './placement.ts';
+import { folderPlaceholder, placementSummary } from '../../model/editorTexts.ts';
 import { TerminalTabsEditor } from './TerminalTabsEditor.tsx';
 import './editor.css';
 

@@ -11,7 +11,7 @@
 import { useEffect, useId, useRef, useState } from 'react';
 import type { LaunchSettings } from '../../model/records.ts';
 import { usePending } from '../../widgets/usePending.ts';
-import { parseDelay } from './launchDelay.ts';
+import { parseDelay } from '../../model/launchDelay.ts';
 import './editor.css';
 
 export interface LaunchSettingsPanelProps {

@@ -17,7 +17,7 @@ import { softDisabled } from '../../widgets/softDisabled.ts';
 import { useFocusLater } from '../../widgets/useFocusLater.ts';
 import { TextField } from '../../widgets/TextField.tsx';
 import { PathField } from './PathField.tsx';
-import { folderPlaceholder } from './placement.ts';
+import { folderPlaceholder } from '../../model/editorTexts.ts';
 import './editor.css';
 
 export interface TerminalTabsEditorProps {

@@ -1,7 +1,7 @@
 // Texts of the item editor that are pure rules: the placement summary and the placeholder
 // of a working folder.
-import { monitorName } from '../../model/grouping.ts';
-import type { Item, Monitor, ShellKind } from '../../model/records.ts';
+import { monitorName } from './grouping.ts';
+import type { Item, Monitor, ShellKind } from './records.ts';
 
 /** A WSL distribution's home on the share Windows serves it under (its current name). */
 export const WSL_FOLDER_PLACEHOLDER = '\\\\wsl.localhost\\Ubuntu\\home\\me';
