@@ -39,18 +39,22 @@ std::wstring file_of(const LaunchSpec& spec) {
 
 // ASSOCSTR_EXECUTABLE of an association: the text up to the first NUL, none on failure or
 // when it is empty.
-std::optional<std::string> associated_executable(ASSOCF flags, const wchar_t* what) {
-  const auto text = read_growing([&](wchar_t* buffer, std::size_t capacity) {
-    DWORD size = static_cast<DWORD>(capacity);
-    const HRESULT hr = AssocQueryStringW(flags, ASSOCSTR_EXECUTABLE, what, nullptr, buffer, &size);
-    // Too small: the text is cut (or, with ASSOCF_NOTRUNCATE, left out) and `size` is the
-    // size needed, its NUL included.
-    if (hr == E_POINTER || hr == HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER)) {
-      return Fill{Fill::TooSmall, size};
-    }
-    if (FAILED(hr)) return Fill{Fill::Failed, 0};
-    return Fill{Fill::Done, wcsnlen(buffer, capacity)};
-  });
+std::optional<std::string> associated_executable(ASSOCF flags, const wchar_t* what,
+                                                 std::size_t initial_units = 260) {
+  const auto text = read_growing(
+      [&](wchar_t* buffer, std::size_t capacity) {
+        DWORD size = static_cast<DWORD>(capacity);
+        const HRESULT hr =
+            AssocQueryStringW(flags, ASSOCSTR_EXECUTABLE, what, nullptr, buffer, &size);
+        // Too small: the text is cut (or, with ASSOCF_NOTRUNCATE, left out) and `size` is the
+        // size needed, its NUL included.
+        if (hr == E_POINTER || hr == HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER)) {
+          return Fill{Fill::TooSmall, size};
+        }
+        if (FAILED(hr)) return Fill{Fill::Failed, 0};
+        return Fill{Fill::Done, wcsnlen(buffer, capacity)};
+      },
+      initial_units);
   if (!text) return std::nullopt;
   std::string path = to_utf8(*text);
   if (path.empty()) return std::nullopt;
@@ -155,8 +159,8 @@ corvella::Status start_spec(const LaunchSpec& spec, Elevation elevation) {
   return shell_execute(spec, Elevation::Ordinary);
 }
 
-std::optional<std::string> default_browser() {
-  return associated_executable(ASSOCF_IS_PROTOCOL, L"http");
+std::optional<std::string> default_browser(std::size_t initial_units) {
+  return associated_executable(ASSOCF_IS_PROTOCOL, L"http", initial_units);
 }
 
 std::optional<std::string> associated_program(std::string_view extension) {

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,8 +28,9 @@ HRESULT shell_execute_unelevated(const LaunchSpec& spec);
 // that road through a plain ShellExecuteW.
 corvella::Status start_spec(const LaunchSpec& spec, Elevation elevation);
 
-// The full path of the program registered for the "http" protocol; none on any failure.
-std::optional<std::string> default_browser();
+// The full path of the program registered for the "http" protocol, read into a buffer grown
+// until it fits; none on any other failure.
+std::optional<std::string> default_browser(std::size_t initial_units = 260);
 
 // The full path of the program that opens files of this extension (".txt"); none when none is
 // registered or on any failure.

@@ -67,6 +67,8 @@ TEST_F(ShellStart, DefaultBrowserIsAFullProgramPath) {
   ASSERT_TRUE(browser.has_value());
   EXPECT_NE(browser->find('\\'), std::string::npos) << *browser;
   EXPECT_TRUE(browser->ends_with(".exe") || browser->ends_with(".EXE")) << *browser;
+  // A first buffer too small for it grows to the whole path.
+  EXPECT_EQ(default_browser(4), browser);
 }
 
 TEST_F(ShellStart, MissingProgramGivesNotFoundText) {

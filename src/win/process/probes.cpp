@@ -53,14 +53,16 @@ ProbeError open_failure() {
 
 }  // namespace
 
-std::string process_image_path(HANDLE process) {
-  const auto path = read_growing([process](wchar_t* buffer, std::size_t capacity) {
-    DWORD size = static_cast<DWORD>(capacity);
-    if (QueryFullProcessImageNameW(process, 0, buffer, &size)) return Fill{Fill::Done, size};
-    // The needed size is not told.
-    if (GetLastError() == ERROR_INSUFFICIENT_BUFFER) return Fill{Fill::TooSmall, 0};
-    return Fill{Fill::Failed, 0};
-  });
+std::string process_image_path(HANDLE process, std::size_t initial_units) {
+  const auto path = read_growing(
+      [process](wchar_t* buffer, std::size_t capacity) {
+        DWORD size = static_cast<DWORD>(capacity);
+        if (QueryFullProcessImageNameW(process, 0, buffer, &size)) return Fill{Fill::Done, size};
+        // The needed size is not told.
+        if (GetLastError() == ERROR_INSUFFICIENT_BUFFER) return Fill{Fill::TooSmall, 0};
+        return Fill{Fill::Failed, 0};
+      },
+      initial_units);
   return path ? to_utf8(*path) : std::string();
 }
 

@@ -17,7 +17,7 @@ namespace corvella::win {
 
 // QueryFullProcessImageNameW (Win32 form), with a buffer grown until the path fits; empty on
 // any other failure.
-std::string process_image_path(HANDLE process);
+std::string process_image_path(HANDLE process, std::size_t initial_units = 260);
 
 // Whether the process's token is elevated; the HRESULT error of OpenProcessToken or
 // GetTokenInformation otherwise (E_ACCESSDENIED for an elevated process seen from below).

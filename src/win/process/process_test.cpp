@@ -115,6 +115,14 @@ TEST(ImagePath, OwnProcessAndClosedHandle) {
   EXPECT_EQ(process_image_path(nullptr), "");
 }
 
+// A path longer than the first buffer: the call's "too small" grows it (a program in a folder
+// that deep cannot be started under Wine, so the first buffer is made small instead).
+TEST(ImagePath, GrowsPastAFirstBufferThatIsTooSmall) {
+  const std::string full = process_image_path(GetCurrentProcess());
+  ASSERT_GT(full.size(), 8u);
+  EXPECT_EQ(process_image_path(GetCurrentProcess(), 4), full);
+}
+
 // No app id under Wine (SHGetPropertyStoreForWindow is a stub); a plain window has none on
 // Windows either. The trimming and blank rules are tested natively.
 TEST(WindowAppId, PlainWindowHasNone) {
