@@ -5,10 +5,10 @@
 // what a source must offer (RecordSource), and the reader of each record.
 
 #include <algorithm>
-#include <array>
 #include <concepts>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,37 +30,39 @@ struct Field {
   bool required() const { return presence == Presence::Required; }
 };
 
-template <class Member, std::size_t N>
+// A record: its name in messages and its member table. The table's size gives the counts.
+template <class Member>
 struct Record {
-  static_assert(N <= 32, "the sources mark the members they have seen in 32 bits");
+  template <std::size_t N>
+  constexpr Record(std::string_view name, const Field<Member> (&table)[N])
+      : expected(name), fields(table) {
+    static_assert(N <= 32, "the sources mark the members they have seen in 32 bits");
+  }
 
   std::string_view expected;  // how messages name the record: "struct Placement"
-  std::array<Field<Member>, N> fields;
+  std::span<const Field<Member>> fields;
 
   // The member's index in `fields`, or -1 for a key the record does not have.
   int find(std::string_view key) const {
-    for (std::size_t k = 0; k < N; ++k)
+    for (std::size_t k = 0; k < fields.size(); ++k)
       if (fields[k].key == key) return static_cast<int>(k);
     return -1;
   }
   // What the array form expects when a required member is missing from it.
-  std::string with_elements() const { return record_with_elements(expected, N); }
+  std::string with_elements() const { return record_with_elements(expected, fields.size()); }
 };
 
-template <class Member, std::size_t N>
-constexpr Record<Member, N> record(std::string_view expected, const Field<Member> (&fields)[N]) {
-  return {expected, std::to_array(fields)};
-}
-
 enum class ConfigMember : std::uint8_t { Version, Settings, Workspaces };
-inline constexpr auto kConfigRecord = record<ConfigMember>(
-    "struct Config", {{ConfigMember::Version, "version", Presence::Required},
-                      {ConfigMember::Settings, "settings", Presence::Optional},
-                      {ConfigMember::Workspaces, "workspaces", Presence::Required}});
+inline constexpr Field<ConfigMember> kConfigFields[] = {
+    {ConfigMember::Version, "version", Presence::Required},
+    {ConfigMember::Settings, "settings", Presence::Optional},
+    {ConfigMember::Workspaces, "workspaces", Presence::Required}};
+inline constexpr Record<ConfigMember> kConfigRecord{"struct Config", kConfigFields};
 
 enum class SettingsMember : std::uint8_t { CloseAction };
-inline constexpr auto kSettingsRecord = record<SettingsMember>(
-    "struct Settings", {{SettingsMember::CloseAction, "closeAction", Presence::Optional}});
+inline constexpr Field<SettingsMember> kSettingsFields[] = {
+    {SettingsMember::CloseAction, "closeAction", Presence::Optional}};
+inline constexpr Record<SettingsMember> kSettingsRecord{"struct Settings", kSettingsFields};
 
 enum class WorkspaceMember : std::uint8_t {
   Id,
@@ -72,30 +74,33 @@ enum class WorkspaceMember : std::uint8_t {
   Monitors,
   Items
 };
-inline constexpr auto kWorkspaceRecord = record<WorkspaceMember>(
-    "struct Workspace", {{WorkspaceMember::Id, "id", Presence::Required},
-                         {WorkspaceMember::Name, "name", Presence::Required},
-                         {WorkspaceMember::Description, "description", Presence::Optional},
-                         {WorkspaceMember::Favorite, "favorite", Presence::Optional},
-                         {WorkspaceMember::Icon, "icon", Presence::Optional},
-                         {WorkspaceMember::Launch, "launch", Presence::Optional},
-                         {WorkspaceMember::Monitors, "monitors", Presence::Required},
-                         {WorkspaceMember::Items, "items", Presence::Required}});
+inline constexpr Field<WorkspaceMember> kWorkspaceFields[] = {
+    {WorkspaceMember::Id, "id", Presence::Required},
+    {WorkspaceMember::Name, "name", Presence::Required},
+    {WorkspaceMember::Description, "description", Presence::Optional},
+    {WorkspaceMember::Favorite, "favorite", Presence::Optional},
+    {WorkspaceMember::Icon, "icon", Presence::Optional},
+    {WorkspaceMember::Launch, "launch", Presence::Optional},
+    {WorkspaceMember::Monitors, "monitors", Presence::Required},
+    {WorkspaceMember::Items, "items", Presence::Required}};
+inline constexpr Record<WorkspaceMember> kWorkspaceRecord{"struct Workspace", kWorkspaceFields};
 
 enum class LaunchMember : std::uint8_t { Order, DelaySeconds, CleanLaunch };
-inline constexpr auto kLaunchRecord = record<LaunchMember>(
-    "struct LaunchSettings", {{LaunchMember::Order, "order", Presence::Optional},
-                              {LaunchMember::DelaySeconds, "delaySeconds", Presence::Optional},
-                              {LaunchMember::CleanLaunch, "cleanLaunch", Presence::Optional}});
+inline constexpr Field<LaunchMember> kLaunchFields[] = {
+    {LaunchMember::Order, "order", Presence::Optional},
+    {LaunchMember::DelaySeconds, "delaySeconds", Presence::Optional},
+    {LaunchMember::CleanLaunch, "cleanLaunch", Presence::Optional}};
+inline constexpr Record<LaunchMember> kLaunchRecord{"struct LaunchSettings", kLaunchFields};
 
 enum class MonitorMember : std::uint8_t { Id, Name, Primary, Bounds, WorkArea, Scale };
-inline constexpr auto kMonitorRecord = record<MonitorMember>(
-    "struct Monitor", {{MonitorMember::Id, "id", Presence::Required},
-                       {MonitorMember::Name, "name", Presence::Required},
-                       {MonitorMember::Primary, "primary", Presence::Required},
-                       {MonitorMember::Bounds, "bounds", Presence::Required},
-                       {MonitorMember::WorkArea, "workArea", Presence::Required},
-                       {MonitorMember::Scale, "scale", Presence::Required}});
+inline constexpr Field<MonitorMember> kMonitorFields[] = {
+    {MonitorMember::Id, "id", Presence::Required},
+    {MonitorMember::Name, "name", Presence::Required},
+    {MonitorMember::Primary, "primary", Presence::Required},
+    {MonitorMember::Bounds, "bounds", Presence::Required},
+    {MonitorMember::WorkArea, "workArea", Presence::Required},
+    {MonitorMember::Scale, "scale", Presence::Required}};
+inline constexpr Record<MonitorMember> kMonitorRecord{"struct Monitor", kMonitorFields};
 
 enum class PlacementMember : std::uint8_t {
   Monitor,
@@ -107,66 +112,76 @@ enum class PlacementMember : std::uint8_t {
   Admin,
   Disabled
 };
-inline constexpr auto kPlacementRecord = record<PlacementMember>(
-    "struct Placement", {{PlacementMember::Monitor, "monitor", Presence::Required},
-                         {PlacementMember::Rect, "rect", Presence::Required},
-                         {PlacementMember::State, "state", Presence::Required},
-                         {PlacementMember::Z, "z", Presence::Required},
-                         {PlacementMember::Topmost, "topmost", Presence::Required},
-                         {PlacementMember::Focused, "focused", Presence::Required},
-                         {PlacementMember::Admin, "admin", Presence::Optional},
-                         {PlacementMember::Disabled, "disabled", Presence::Optional}});
+inline constexpr Field<PlacementMember> kPlacementFields[] = {
+    {PlacementMember::Monitor, "monitor", Presence::Required},
+    {PlacementMember::Rect, "rect", Presence::Required},
+    {PlacementMember::State, "state", Presence::Required},
+    {PlacementMember::Z, "z", Presence::Required},
+    {PlacementMember::Topmost, "topmost", Presence::Required},
+    {PlacementMember::Focused, "focused", Presence::Required},
+    {PlacementMember::Admin, "admin", Presence::Optional},
+    {PlacementMember::Disabled, "disabled", Presence::Optional}};
+inline constexpr Record<PlacementMember> kPlacementRecord{"struct Placement", kPlacementFields};
 
 enum class TabMember : std::uint8_t { Shell, Cwd, Command };
-inline constexpr auto kTabRecord =
-    record<TabMember>("struct TerminalTab", {{TabMember::Shell, "shell", Presence::Required},
-                                             {TabMember::Cwd, "cwd", Presence::Required},
-                                             {TabMember::Command, "command", Presence::Required}});
+inline constexpr Field<TabMember> kTabFields[] = {
+    {TabMember::Shell, "shell", Presence::Required},
+    {TabMember::Cwd, "cwd", Presence::Required},
+    {TabMember::Command, "command", Presence::Required}};
+inline constexpr Record<TabMember> kTabRecord{"struct TerminalTab", kTabFields};
 
 // The kinds of item: their members without the `type` tag.
 
 enum class AppMember : std::uint8_t { Exe, Args, TitleMatch, Placement };
-inline constexpr auto kAppRecord = record<AppMember>(
-    "struct variant Item::App", {{AppMember::Exe, "exe", Presence::Required},
-                                 {AppMember::Args, "args", Presence::Required},
-                                 {AppMember::TitleMatch, "titleMatch", Presence::Optional},
-                                 {AppMember::Placement, "placement", Presence::Required}});
+inline constexpr Field<AppMember> kAppFields[] = {
+    {AppMember::Exe, "exe", Presence::Required},
+    {AppMember::Args, "args", Presence::Required},
+    {AppMember::TitleMatch, "titleMatch", Presence::Optional},
+    {AppMember::Placement, "placement", Presence::Required}};
+inline constexpr Record<AppMember> kAppRecord{"struct variant Item::App", kAppFields};
 
 enum class FileMember : std::uint8_t { Path, TitleMatch, Placement };
-inline constexpr auto kFileRecord = record<FileMember>(
-    "struct variant Item::File", {{FileMember::Path, "path", Presence::Required},
-                                  {FileMember::TitleMatch, "titleMatch", Presence::Optional},
-                                  {FileMember::Placement, "placement", Presence::Required}});
+inline constexpr Field<FileMember> kFileFields[] = {
+    {FileMember::Path, "path", Presence::Required},
+    {FileMember::TitleMatch, "titleMatch", Presence::Optional},
+    {FileMember::Placement, "placement", Presence::Required}};
+inline constexpr Record<FileMember> kFileRecord{"struct variant Item::File", kFileFields};
 
 enum class UrlMember : std::uint8_t { Url, Placement };
-inline constexpr auto kUrlRecord = record<UrlMember>(
-    "struct variant Item::Url", {{UrlMember::Url, "url", Presence::Required},
-                                 {UrlMember::Placement, "placement", Presence::Required}});
+inline constexpr Field<UrlMember> kUrlFields[] = {
+    {UrlMember::Url, "url", Presence::Required},
+    {UrlMember::Placement, "placement", Presence::Required}};
+inline constexpr Record<UrlMember> kUrlRecord{"struct variant Item::Url", kUrlFields};
 
 enum class FolderMember : std::uint8_t { Path, Placement };
-inline constexpr auto kFolderRecord = record<FolderMember>(
-    "struct variant Item::Folder", {{FolderMember::Path, "path", Presence::Required},
-                                    {FolderMember::Placement, "placement", Presence::Required}});
+inline constexpr Field<FolderMember> kFolderFields[] = {
+    {FolderMember::Path, "path", Presence::Required},
+    {FolderMember::Placement, "placement", Presence::Required}};
+inline constexpr Record<FolderMember> kFolderRecord{"struct variant Item::Folder", kFolderFields};
 
 enum class ConsoleMember : std::uint8_t { Shell, Cwd, Command, Placement };
-inline constexpr auto kConsoleRecord = record<ConsoleMember>(
-    "struct variant Item::Console", {{ConsoleMember::Shell, "shell", Presence::Required},
-                                     {ConsoleMember::Cwd, "cwd", Presence::Required},
-                                     {ConsoleMember::Command, "command", Presence::Required},
-                                     {ConsoleMember::Placement, "placement", Presence::Required}});
+inline constexpr Field<ConsoleMember> kConsoleFields[] = {
+    {ConsoleMember::Shell, "shell", Presence::Required},
+    {ConsoleMember::Cwd, "cwd", Presence::Required},
+    {ConsoleMember::Command, "command", Presence::Required},
+    {ConsoleMember::Placement, "placement", Presence::Required}};
+inline constexpr Record<ConsoleMember> kConsoleRecord{"struct variant Item::Console",
+                                                      kConsoleFields};
 
 enum class TerminalMember : std::uint8_t { Tabs, Placement };
-inline constexpr auto kTerminalRecord =
-    record<TerminalMember>("struct variant Item::Terminal",
-                           {{TerminalMember::Tabs, "tabs", Presence::Required},
-                            {TerminalMember::Placement, "placement", Presence::Required}});
+inline constexpr Field<TerminalMember> kTerminalFields[] = {
+    {TerminalMember::Tabs, "tabs", Presence::Required},
+    {TerminalMember::Placement, "placement", Presence::Required}};
+inline constexpr Record<TerminalMember> kTerminalRecord{"struct variant Item::Terminal",
+                                                        kTerminalFields};
 
 enum class StoreMember : std::uint8_t { AppId, Name, TitleMatch, Placement };
-inline constexpr auto kStoreRecord = record<StoreMember>(
-    "struct variant Item::Store", {{StoreMember::AppId, "appId", Presence::Required},
-                                   {StoreMember::Name, "name", Presence::Required},
-                                   {StoreMember::TitleMatch, "titleMatch", Presence::Optional},
-                                   {StoreMember::Placement, "placement", Presence::Required}});
+inline constexpr Field<StoreMember> kStoreFields[] = {
+    {StoreMember::AppId, "appId", Presence::Required},
+    {StoreMember::Name, "name", Presence::Required},
+    {StoreMember::TitleMatch, "titleMatch", Presence::Optional},
+    {StoreMember::Placement, "placement", Presence::Required}};
+inline constexpr Record<StoreMember> kStoreRecord{"struct variant Item::Store", kStoreFields};
 
 inline constexpr std::string_view kItemExpected = "internally tagged enum Item";
 

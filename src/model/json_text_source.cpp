@@ -530,14 +530,15 @@ class TextSource {
     });
   }
 
-  template <class Member, std::size_t N, class ReadMember>
-  bool read_struct(const Record<Member, N>& record, ReadMember&& read_member) {
+  template <class Member, class ReadMember>
+  bool read_struct(const Record<Member>& record, ReadMember&& read_member) {
+    const std::size_t count = record.fields.size();
     int c;
     if (!peek_value_start(c)) return false;
     if (c == '[') {
       return in_array(record.expected, [&] {
         bool first = true;
-        for (std::size_t k = 0; k < N; ++k) {
+        for (std::size_t k = 0; k < count; ++k) {
           const int more = next_element(first);
           if (more < 0) return false;
           if (more == 0) {
@@ -571,7 +572,7 @@ class TextSource {
         seen |= 1u << k;
         if (!expect_colon() || !read_member(record.fields[k].member)) return false;
       }
-      for (std::size_t k = 0; k < N; ++k)
+      for (std::size_t k = 0; k < count; ++k)
         if (record.fields[k].required() && !(seen & (1u << k)))
           return failure_.record(fmt::format("missing field `{}`", record.fields[k].key));
       return true;

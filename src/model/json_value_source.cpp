@@ -109,12 +109,13 @@ class ValueSource {
     return true;
   }
 
-  template <class Member, std::size_t N, class ReadMember>
-  bool read_struct(const Record<Member, N>& record, ReadMember&& read_member) {
+  template <class Member, class ReadMember>
+  bool read_struct(const Record<Member>& record, ReadMember&& read_member) {
+    const std::size_t count = record.fields.size();
     const JsonValue& v = *current_;
     if (v.is_array()) {
       const auto& elements = v.elements();
-      for (std::size_t k = 0; k < N; ++k) {
+      for (std::size_t k = 0; k < count; ++k) {
         if (k < elements.size()) {
           current_ = &elements[k];
           if (!read_member(record.fields[k].member)) return false;
@@ -122,7 +123,7 @@ class ValueSource {
           return failure_.record(invalid_length(k, record.with_elements()));
         }
       }
-      if (elements.size() > N) return too_many_elements(elements.size(), N);
+      if (elements.size() > count) return too_many_elements(elements.size(), count);
       return true;
     }
     if (v.is_object()) {
@@ -135,7 +136,7 @@ class ValueSource {
         current_ = &value;
         if (!read_member(record.fields[k].member)) return false;
       }
-      for (std::size_t k = 0; k < N; ++k)
+      for (std::size_t k = 0; k < count; ++k)
         if (record.fields[k].required() && !(seen & (1u << k)))
           return failure_.record(fmt::format("missing field `{}`", record.fields[k].key));
       return true;
