@@ -5,9 +5,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <memory>
+#include <optional>
+#include <string>
 
-#include "app_commands.hpp"
 #include "app_shell/shell.hpp"
 #include "app_shell/startup.hpp"
 #include "bridge/bridge.hpp"
@@ -16,11 +16,15 @@
 #include "config/assets.hpp"
 #include "restore/launch.hpp"
 #include "runtime/runtime.hpp"
+#include "store/store.hpp"
 #include "win/base/owners.hpp"
 #include "win/commands/icon_source.hpp"
 #include "win/commands/win_services.hpp"
 #include "win/desktop/win_desktop.hpp"
 #include "win/platform/main_loop.hpp"
+#include "win/platform/page_close.hpp"
+#include "win/platform/page_window.hpp"
+#include "win/platform/picker.hpp"
 #include "win/platform/startup.hpp"
 #include "win/platform/win_platform.hpp"
 #include "win/store/win32_file_system.hpp"
@@ -49,64 +53,77 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   auto loop = win::MainLoop::create();
   if (!loop.ok()) fatal("the main window: " + loop.error().text());
   runtime::Runtime runtime;
-  win::Win32FileSystem files;
-  auto platform = std::make_unique<win::WinShellPlatform>(**loop, startup.take_show_event());
-  app_shell::Shell shell(*platform, files, options, outcome);
 
-  // The commands of the page, over the live desktop. The launch entry is shared with the
-  // tray: it copies the workspace out of AppState and restores it on a blocking thread.
+  // The store first: the shell and the commands work on AppState from the start. The load
+  // never fails; what it has to say is shown by the setup step.
+  win::Win32FileSystem files;
+  LoadResult loaded = load_config(files);
+  std::optional<std::string> load_message = std::move(loaded.message);
+  AppState state(files, std::move(loaded));
+
+  // The page's window and the shell's services: tray, balloons, start-with-Windows, exit.
   win::WinDesktop desktop;
+  win::PageWindow page = win::own_page_window();
+  win::WinShellPlatform platform(**loop, startup.take_show_event(), page);
+
+  // The launch entry, shared by the page and the tray: it copies the workspace out of
+  // AppState and restores it on a blocking thread.
   LaunchServices launch;
   launch.run_blocking = [&runtime](std::function<LaunchSummary()> work) {
     return runtime.run_blocking(std::move(work));
   };
-  launch.notify = [p = platform.get()](const std::string& title, const std::string& body) {
-    p->notify(title, body);
+  launch.notify = [&platform](const std::string& title, const std::string& body) {
+    platform.notify(title, body);
   };
   launch.run_restore = [&desktop](const Workspace& workspace) {
     return win::in_com_apartment([&] { return run_restore(desktop, workspace); });
   };
-  platform->set_tray_launch([&runtime, &shell, launch](const std::string& id) {
-    runtime.spawn([&shell, launch, id] { launch_from_tray(shell.state(), id, launch); });
-  });
+  app_shell::Shell shell(
+      platform, state, std::move(load_message), options, outcome,
+      [&runtime, &state, launch](const std::string& id) {
+        runtime.spawn([&state, launch, id] { launch_from_tray(state, id, launch); });
+      });
 
-  // Calls reach the main thread only once its loop runs, after the setup step: by then the
-  // commands exist.
-  app::Forward deliver;
-  bridge::BridgeOptions bridge_options;
-  bridge_options.assets = &config::page_assets();
-  bridge_options.main = loop->get();
-  bridge_options.commands = &deliver;
-  bridge_options.picker = platform.get();
-  bridge_options.pages = platform.get();
-  auto bridge = bridge::Bridge::start(std::move(bridge_options));
-  if (!bridge.ok()) fatal(bridge.error().message);
-  platform->attach(shell, **bridge);
-
-  if (Status setup = shell.setup(); !setup.ok()) fatal(setup.error().message);
-  win::WinCommandServices services(shell, *platform, startup, desktop, launch);
+  // The commands of the page, over the live desktop.
+  win::WinAppControl app(shell, platform, startup);
+  win::WinDesktopWork work(state, desktop, launch);
   win::WinIconSource icons;
-  commands::CommandContext context{shell.state(),
+  commands::CommandContext context{state,
                                    shell.startup_capture(),
-                                   services,
-                                   services,
+                                   app,
+                                   work,
                                    icons,
                                    runtime,
                                    std::string(config::kAppConfig.version),
                                    std::string(config::build_commit())};
   commands::Commands commands(context);
-  deliver.target = &commands;
+
+  // The bridge serves the page; its calls reach the commands on the main thread once the
+  // loop runs. The setup step then shows the page at the bridge's address.
+  win::PagePicker picker(**loop, page);
+  win::PageCloseWatch close_watch(**loop, page, platform, shell);
+  bridge::BridgeOptions bridge_options;
+  bridge_options.assets = &config::page_assets();
+  bridge_options.main = loop->get();
+  bridge_options.commands = &commands;
+  bridge_options.picker = &picker;
+  bridge_options.pages = &close_watch;
+  auto bridge = bridge::Bridge::start(std::move(bridge_options));
+  if (!bridge.ok()) fatal(bridge.error().message);
+  platform.show_pages_of(**bridge);
+
+  if (Status setup = shell.setup(); !setup.ok()) fatal(setup.error().message);
   const int code = (*loop)->run();
 
   // Every end the program asks for comes here (the tray's Quit, the close action quit, the
   // elevated restart, a request to end the program): the page is told first and closes its
   // window, so that no dead window stays behind.
   (*bridge)->close_pages(std::chrono::milliseconds(1500));
-  platform->close_page_windows();
+  page.close_windows();
   // Then the bridge (no more calls into the platform), then the tray icon. Work still
   // running on the runtime and the listener thread are not waited for.
   bridge->reset();
-  platform->remove_tray_icon();
+  platform.remove_tray_icon();
   std::fflush(stderr);
   ExitProcess(static_cast<UINT>(code));
 }

@@ -42,34 +42,33 @@ std::string fit_notification_text(std::string_view text, std::size_t max_units) 
   return std::string(text);
 }
 
-Shell::Shell(ShellPlatform& platform, FileSystem& files, Options options, StartupOutcome startup)
+Shell::Shell(ShellPlatform& platform, AppState& state, std::optional<std::string> load_message,
+             Options options, StartupOutcome startup, TrayLaunch launch_from_tray)
     : platform_(platform),
-      files_(files),
+      state_(state),
+      load_message_(std::move(load_message)),
       options_(std::move(options)),
       startup_(startup),
+      launch_from_tray_(std::move(launch_from_tray)),
       startup_capture_(options_.capture) {}
 
 std::vector<tray::MenuEntry> Shell::menu_entries() {
   // Only the copy is made under the lock.
   const std::vector<Workspace> workspaces =
-      state_->read([](const Config& c) { return c.workspaces; });
+      state_.read([](const Config& c) { return c.workspaces; });
   const Result<bool> autostart = platform_.autostart_enabled();
   return tray::tray_menu_entries(workspaces, autostart.ok() && *autostart);
 }
 
 Status Shell::setup() {
-  LoadResult loaded = load_config(files_);
-  std::optional<std::string> message = std::move(loaded.message);
-  state_ = std::make_unique<AppState>(files_, std::move(loaded));
-
   if (Status tracker = platform_.install_foreground_tracker(); !tracker.ok()) {
     platform_.write_error_line("Could not track the foreground window: " + tracker.error().message);
   }
-  if (message) platform_.notify("Corvella", *message);
+  if (load_message_) platform_.notify("Corvella", *load_message_);
 
-  auto menu = platform_.build_menu(menu_entries());
-  if (!menu.ok()) return fail(menu.error().message);
-  if (Status tray = platform_.create_tray_icon(std::move(*menu)); !tray.ok()) return tray;
+  Status tray = platform_.create_tray_icon(menu_entries(),
+                                           [this](std::string_view id) { on_tray_menu_event(id); });
+  if (!tray.ok()) return tray;
 
   if (platform_.has_main_window()) {
     if (auto primary = platform_.primary_monitor()) {
@@ -84,14 +83,13 @@ Status Shell::setup() {
 
 void Shell::refresh_tray_menu() {
   if (!platform_.has_tray_icon()) return;
-  auto menu = platform_.build_menu(menu_entries());
-  if (!menu.ok()) {
-    platform_.write_error_line("Could not build tray menu: " + menu.error().message);
-    return;
-  }
-  if (Status s = platform_.set_tray_menu(std::move(*menu)); !s.ok()) {
-    platform_.write_error_line("Could not update tray menu: " + s.error().message);
-  }
+  const auto set = platform_.set_tray_menu(menu_entries());
+  if (set.ok()) return;
+  const TrayMenuError& e = set.error();
+  const std::string_view what = e.step == TrayMenuError::Step::Build
+                                    ? "Could not build tray menu: "
+                                    : "Could not update tray menu: ";
+  platform_.write_error_line(std::string(what) + e.message);
 }
 
 void Shell::on_tray_menu_event(std::string_view id) {
@@ -127,7 +125,7 @@ void Shell::on_tray_menu_event(std::string_view id) {
       break;
     }
     case K::Launch:
-      platform_.launch_from_tray(request.workspace_id);
+      launch_from_tray_(request.workspace_id);
       break;
     case K::Nothing:
       break;
@@ -135,7 +133,7 @@ void Shell::on_tray_menu_event(std::string_view id) {
 }
 
 void Shell::on_main_window_close() {
-  const CloseAction action = state_->read([](const Config& c) { return c.settings.close_action; });
+  const CloseAction action = state_.read([](const Config& c) { return c.settings.close_action; });
   if (action == CloseAction::Quit) {
     platform_.request_exit(0);
     return;

@@ -1,12 +1,12 @@
 #pragma once
-// The application shell once start-up has decided to run: the setup step in its order, the
-// tray menu's actions, the close of the page's window, and the window's size. Everything it
-// does to the system goes through ShellPlatform; everything runs on the main thread unless
-// a method says otherwise.
+// The application shell once start-up has decided to run, over the loaded store: the setup
+// step in its order, the tray menu's actions, the close of the page's window, and the window's
+// size. Everything it does to the system goes through ShellPlatform; everything runs on the main
+// thread unless a method says otherwise.
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,10 +32,11 @@ WindowPlacement fit_main_window(const ScreenRect& primary);
 // ellipsis (counted in the limit) where it was cut.
 std::string fit_notification_text(std::string_view text, std::size_t max_units);
 
-// A built menu the platform can put on the tray icon.
-class TrayMenu {
- public:
-  virtual ~TrayMenu() = default;
+// Why a new tray menu is not on the icon: it could not be built, or not be set on the icon.
+// Either way the icon keeps the menu it had.
+struct TrayMenuError {
+  enum class Step { Build, Set } step = Step::Build;
+  std::string message;
 };
 
 class ShellPlatform {
@@ -46,10 +47,14 @@ class ShellPlatform {
   // Any thread; returns at once; failures are ignored.
   virtual void notify(const std::string& title, const std::string& body) = 0;
   virtual void write_error_line(const std::string& line) = 0;  // standard error, with "\n"
-  virtual Result<std::unique_ptr<TrayMenu>> build_menu(const std::vector<tray::MenuEntry>&) = 0;
-  virtual Status create_tray_icon(std::unique_ptr<TrayMenu> menu) = 0;
+  // Creates the tray icon with the menu of `entries`; the id of each entry chosen goes to
+  // `on_choice`, on the main thread. An error ends the setup step.
+  virtual Status create_tray_icon(const std::vector<tray::MenuEntry>& entries,
+                                  std::function<void(std::string_view)> on_choice) = 0;
   virtual bool has_tray_icon() = 0;
-  virtual Status set_tray_menu(std::unique_ptr<TrayMenu> menu) = 0;
+  // Builds the menu of `entries` and puts it on the tray icon in place of the one it has.
+  virtual Result<void, TrayMenuError> set_tray_menu(
+      const std::vector<tray::MenuEntry>& entries) = 0;
   virtual Result<bool> autostart_enabled() = 0;
   virtual Status set_autostart(bool enabled) = 0;
   virtual std::optional<ScreenRect> primary_monitor() = 0;
@@ -60,14 +65,18 @@ class ShellPlatform {
   virtual bool page_open() = 0;  // a page socket is open
   virtual void emit(std::string_view event, std::string_view payload_json) = 0;
   virtual void start_listener() = 0;  // the thread that waits on the show event
-  virtual void launch_from_tray(const std::string& workspace_id) = 0;  // a runtime task
   virtual void request_exit(int code) = 0;
 };
 
 class Shell {
  public:
-  // `files` is the store's file system; `startup` what start-up decided.
-  Shell(ShellPlatform& platform, FileSystem& files, Options options, StartupOutcome startup);
+  // Starts the tray's launch of a workspace as a task of the runtime and returns at once.
+  using TrayLaunch = std::function<void(const std::string& workspace_id)>;
+
+  // `state` is the loaded store, `load_message` what its load has to say (shown by the setup
+  // step); `startup` what start-up decided.
+  Shell(ShellPlatform& platform, AppState& state, std::optional<std::string> load_message,
+        Options options, StartupOutcome startup, TrayLaunch launch_from_tray);
 
   // The setup step: an error ends the program.
   Status setup();
@@ -78,7 +87,6 @@ class Shell {
   // Rebuilds the tray menu; failures go to standard error. Never with AppState's lock held.
   void refresh_tray_menu();
 
-  AppState& state() { return *state_; }
   std::atomic<bool>& startup_capture() { return startup_capture_; }
   const Options& options() const { return options_; }
 
@@ -86,10 +94,11 @@ class Shell {
   std::vector<tray::MenuEntry> menu_entries();
 
   ShellPlatform& platform_;
-  FileSystem& files_;
+  AppState& state_;
+  std::optional<std::string> load_message_;
   Options options_;
   StartupOutcome startup_;
-  std::unique_ptr<AppState> state_;
+  TrayLaunch launch_from_tray_;
   std::atomic<bool> startup_capture_;
   std::atomic<bool> tray_hint_shown_{false};
 };

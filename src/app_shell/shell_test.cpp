@@ -7,10 +7,6 @@
 namespace corvella::app_shell {
 namespace {
 
-struct FakeMenu final : TrayMenu {
-  std::vector<tray::MenuEntry> entries;
-};
-
 // Writes down every request in order; failures are switched on per test.
 class FakeShellPlatform final : public ShellPlatform {
  public:
@@ -18,6 +14,7 @@ class FakeShellPlatform final : public ShellPlatform {
   std::vector<std::pair<std::string, std::string>> notes;
   std::vector<std::string> errors;
   std::vector<tray::MenuEntry> tray_menu;
+  std::function<void(std::string_view)> on_choice;  // what the tray icon was given
   bool tracker_fails = false, build_fails = false, set_fails = false, tray_fails = false;
   bool tray_exists = false, window_exists = true, page_is_open = false;
   std::optional<ScreenRect> primary = ScreenRect{0, 0, 1920, 1080};
@@ -35,24 +32,23 @@ class FakeShellPlatform final : public ShellPlatform {
     notes.emplace_back(title, body);
   }
   void write_error_line(const std::string& line) override { errors.push_back(line); }
-  Result<std::unique_ptr<TrayMenu>> build_menu(const std::vector<tray::MenuEntry>& e) override {
+  Status create_tray_icon(const std::vector<tray::MenuEntry>& entries,
+                          std::function<void(std::string_view)> choice) override {
     if (build_fails) return fail("CreatePopupMenu failed");
-    auto m = std::make_unique<FakeMenu>();
-    m->entries = e;
-    return std::unique_ptr<TrayMenu>(std::move(m));
-  }
-  Status create_tray_icon(std::unique_ptr<TrayMenu> menu) override {
     calls.push_back("tray");
     if (tray_fails) return fail("Shell_NotifyIcon failed");
     tray_exists = true;
-    tray_menu = static_cast<FakeMenu&>(*menu).entries;
+    tray_menu = entries;
+    on_choice = std::move(choice);
     return {};
   }
   bool has_tray_icon() override { return tray_exists; }
-  Status set_tray_menu(std::unique_ptr<TrayMenu> menu) override {
+  Result<void, TrayMenuError> set_tray_menu(const std::vector<tray::MenuEntry>& entries) override {
+    using Step = TrayMenuError::Step;
+    if (build_fails) return Unexpected<TrayMenuError>{{Step::Build, "CreatePopupMenu failed"}};
     calls.push_back("set_menu");
-    if (set_fails) return fail("no icon");
-    tray_menu = static_cast<FakeMenu&>(*menu).entries;
+    if (set_fails) return Unexpected<TrayMenuError>{{Step::Set, "no icon"}};
+    tray_menu = entries;
     return {};
   }
   Result<bool> autostart_enabled() override { return autostart; }
@@ -75,7 +71,6 @@ class FakeShellPlatform final : public ShellPlatform {
     calls.push_back("emit " + std::string(event) + " " + std::string(payload));
   }
   void start_listener() override { calls.push_back("listener"); }
-  void launch_from_tray(const std::string& id) override { calls.push_back("launch " + id); }
   void request_exit(int code) override { calls.push_back("exit " + std::to_string(code)); }
 };
 
@@ -84,11 +79,18 @@ constexpr const char* kPath = "C:\\Users\\u\\AppData\\Roaming\\Corvella\\workspa
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override { files.set_env("APPDATA", "C:\\Users\\u\\AppData\\Roaming"); }
+  // A shell over the store loaded now, as start-up loads it.
   Shell make(std::vector<std::string> args = {}, bool has_event = true) {
-    return Shell(platform, files, read_options(std::move(args)), {true, has_event});
+    LoadResult loaded = load_config(files);
+    std::optional<std::string> message = std::move(loaded.message);
+    AppState& state = *states.emplace_back(std::make_unique<AppState>(files, std::move(loaded)));
+    return Shell(platform, state, std::move(message), read_options(std::move(args)),
+                 {true, has_event},
+                 [this](const std::string& id) { platform.calls.push_back("launch " + id); });
   }
   MemoryFileSystem files;
   FakeShellPlatform platform;
+  std::vector<std::unique_ptr<AppState>> states;  // one a shell made
 };
 
 TEST_F(ShellTest, SetupRunsItsStepsInOrder) {
@@ -209,7 +211,7 @@ TEST_F(ShellTest, TrayEntriesDoWhatTheySay) {
     ASSERT_TRUE(shell.setup().ok());
     platform.calls.clear();
     platform.page_is_open = c.page_open;
-    shell.on_tray_menu_event(c.id);
+    platform.on_choice(c.id);  // as the tray icon it created hands a choice on
     EXPECT_EQ(platform.calls, c.calls);
     EXPECT_EQ(shell.startup_capture().load(), c.startup_capture);
   }

@@ -7,19 +7,17 @@
 
 namespace corvella::win {
 
-Status WinCommandServices::open_display_settings() { return win::open_display_settings(); }
+Status WinAppControl::open_display_settings() { return win::open_display_settings(); }
 
-CaptureResult WinCommandServices::capture_desktop() {
-  return capture_desktop_in_apartment(desktop_);
-}
+CaptureResult WinDesktopWork::capture_desktop() { return capture_desktop_in_apartment(desktop_); }
 
-Workspace WinCommandServices::update_workspace_from_screen(const Workspace& workspace) {
+Workspace WinDesktopWork::update_workspace_from_screen(const Workspace& workspace) {
   return in_com_apartment(
       [&] { return corvella::update_workspace_from_screen(desktop_, workspace); });
 }
 
-Result<LaunchSummary> WinCommandServices::launch_workspace(const std::string& id) {
-  return corvella::launch_workspace(shell_.state(), id, launch_);
+Result<LaunchSummary> WinDesktopWork::launch_workspace(const std::string& id) {
+  return corvella::launch_workspace(state_, id, launch_);
 }
 
 }  // namespace corvella::win

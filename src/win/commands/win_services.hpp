@@ -1,30 +1,28 @@
 #pragma once
-// The commands' services on Windows, over the application shell and the live desktop.
+// The commands' services on Windows: the application's controls, over the application shell
+// and start-up, and the work on the live desktop.
 //
-//   WinCommandServices services(shell, shell_platform, startup_platform, desktop, launch);
+//   WinAppControl app(shell, shell_platform, startup_platform);
+//   WinDesktopWork work(state, desktop, launch);
 //   WinIconSource icons;
-//   commands::CommandContext context{shell.state(), shell.startup_capture(), services,
-//                                    services, icons, runtime, version, commit};
+//   commands::CommandContext context{state, shell.startup_capture(), app, work, icons,
+//                                    runtime, version, commit};
 
 #include "app_shell/shell.hpp"
 #include "app_shell/startup.hpp"
 #include "commands/services.hpp"
 #include "desktop/desktop.hpp"
 #include "restore/launch.hpp"
+#include "store/store.hpp"
 
 namespace corvella::win {
 
-class WinCommandServices final : public commands::Platform, public commands::DesktopWork {
+class WinAppControl final : public commands::Platform {
  public:
-  WinCommandServices(app_shell::Shell& shell, app_shell::ShellPlatform& platform,
-                     app_shell::StartupPlatform& startup, Desktop& desktop, LaunchServices launch)
-      : shell_(shell),
-        platform_(platform),
-        startup_(startup),
-        desktop_(desktop),
-        launch_(std::move(launch)) {}
+  WinAppControl(app_shell::Shell& shell, app_shell::ShellPlatform& platform,
+                app_shell::StartupPlatform& startup)
+      : shell_(shell), platform_(platform), startup_(startup) {}
 
-  // commands::Platform
   void refresh_tray_menu() override { shell_.refresh_tray_menu(); }
   bool relaunch_elevated(std::string_view parameters) override {
     return startup_.relaunch_elevated(std::string(parameters));
@@ -35,16 +33,25 @@ class WinCommandServices final : public commands::Platform, public commands::Des
   Status open_display_settings() override;
   Result<bool> is_elevated() override { return startup_.is_elevated(); }
 
-  // commands::DesktopWork
+ private:
+  app_shell::Shell& shell_;
+  app_shell::ShellPlatform& platform_;
+  app_shell::StartupPlatform& startup_;
+};
+
+class WinDesktopWork final : public commands::DesktopWork {
+ public:
+  // `launch` is the launch entry's services, shared with the tray's launch.
+  WinDesktopWork(const AppState& state, Desktop& desktop, LaunchServices launch)
+      : state_(state), desktop_(desktop), launch_(std::move(launch)) {}
+
   CaptureResult capture_desktop() override;
   Workspace update_workspace_from_screen(const Workspace& workspace) override;
   Result<LaunchSummary> launch_workspace(const std::string& id) override;
   std::vector<Monitor> enum_monitors() override { return desktop_.monitors(); }
 
  private:
-  app_shell::Shell& shell_;
-  app_shell::ShellPlatform& platform_;
-  app_shell::StartupPlatform& startup_;
+  const AppState& state_;
   Desktop& desktop_;
   LaunchServices launch_;
 };

@@ -237,6 +237,12 @@ std::wstring page_profile_folder() {
   return folder;
 }
 
+PageWindow own_page_window() {
+  std::wstring folder = page_profile_folder();
+  set_page_profile(to_utf8(folder));
+  return PageWindow(std::move(folder));
+}
+
 std::vector<HWND> PageWindow::windows() const {
   if (profile_.empty()) return {};
   PageWindowSearch search{to_utf8(profile_), {}, {}};

@@ -77,4 +77,8 @@ class PageWindow {
 // %LOCALAPPDATA%\Corvella\Page: the browser profile of the page's window.
 std::wstring page_profile_folder();
 
+// This program's page window, with page_profile_folder() as its profile: the listings and the
+// foreground record leave that browser's windows out from then on.
+PageWindow own_page_window();
+
 }  // namespace corvella::win

@@ -53,4 +53,12 @@ WinResult<std::optional<std::string>> pick_path(HWND owner, const bridge::PickRe
   return std::optional<std::string>(std::move(chosen));
 }
 
+void PagePicker::pick(const bridge::PickRequest& request,
+                      std::function<void(bridge::PickAnswer)> done) {
+  const std::vector<HWND> page = page_.windows();
+  auto chosen = pick_path(page.empty() ? loop_.window() : page.front(), request);
+  if (!chosen.ok()) return done(fail(chosen.error()));
+  done(std::move(*chosen));
+}
+
 }  // namespace corvella::win

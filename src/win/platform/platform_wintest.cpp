@@ -27,7 +27,6 @@
 #include "win/platform/picker.hpp"
 #include "win/platform/startup.hpp"
 #include "win/platform/tray_icon.hpp"
-#include "win/platform/win_platform.hpp"
 #include "winapps/testwin_client.hpp"
 
 namespace corvella::win {
@@ -385,16 +384,15 @@ TEST(TrayIcon, AChoiceIsReadFromTheMenuShownWhenARebuildReplacedIt) {
   MainLoop& main = **loop;
   std::vector<std::string> chosen;
   TrayIcon tray(main, [&](const std::string& id) { chosen.push_back(id); });
-  auto shown = build_win_menu(
-      tray::tray_menu_entries(std::vector{named("alpha", "Alpha"), named("beta", "Beta")}, false));
-  ASSERT_TRUE(shown.ok());
-  tray.set_menu(std::move(*shown));
+  ASSERT_TRUE(tray.set_menu(tray::tray_menu_entries(
+                                std::vector{named("alpha", "Alpha"), named("beta", "Beta")}, false))
+                  .ok());
   ASSERT_TRUE(main.post([&] {
-    auto rebuilt = build_win_menu(tray::tray_menu_entries(
-        std::vector{named("alpha", "Alpha"), named("beta", "Beta"), named("aardvark", "Aardvark")},
-        false));
-    ASSERT_TRUE(rebuilt.ok());
-    tray.set_menu(std::move(*rebuilt));
+    ASSERT_TRUE(tray.set_menu(tray::tray_menu_entries(
+                                  std::vector{named("alpha", "Alpha"), named("beta", "Beta"),
+                                              named("aardvark", "Aardvark")},
+                                  false))
+                    .ok());
     PostMessageW(main.window(), WM_KEYDOWN, VK_DOWN, 0);
     PostMessageW(main.window(), WM_KEYDOWN, VK_RETURN, 0);
   }));
@@ -478,15 +476,15 @@ TEST(Picker, ThePagesDialogIsOwnedByThePagesWindow) {
   com_apartment com;
   auto loop = MainLoop::create();
   ASSERT_TRUE(loop.ok());
-  WinShellPlatform platform(**loop, unique_handle());
+  PageWindow page(page_profile_folder());
+  PagePicker picker(**loop, page);
   std::string error;
   auto browser = testing::TestWin::start(
       {"--user-data-dir=" + to_utf8(page_profile_folder()), "--window", "--title", "Page"}, &error);
   ASSERT_TRUE(browser) << error;
   DialogCanceller cancel;
   std::optional<bridge::PickAnswer> answer;
-  platform.pick(bridge::PickRequest{true, {}},
-                [&](bridge::PickAnswer a) { answer = std::move(a); });
+  picker.pick(bridge::PickRequest{true, {}}, [&](bridge::PickAnswer a) { answer = std::move(a); });
   EXPECT_EQ(cancel.owner(), browser->windows[0]);
   ASSERT_TRUE(answer.has_value());
   ASSERT_TRUE(answer->ok()) << answer->error().message;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "app_shell/shell.hpp"
 #include "win/base/text.hpp"
 
 namespace corvella::win {
@@ -20,7 +21,11 @@ void copy_text(wchar_t* to, std::size_t capacity, const std::wstring& from) {
   std::copy_n(from.data(), n, to);
   to[n] = L'\0';
 }
-}  // namespace
+// A built popup menu, numbered as its CommandMenu says.
+struct WinMenu final : tray::CommandMenu {
+  explicit WinMenu(const std::vector<tray::MenuEntry>& entries) : tray::CommandMenu(entries) {}
+  unique_hmenu menu;
+};
 
 WinResult<std::unique_ptr<WinMenu>> build_win_menu(const std::vector<tray::MenuEntry>& entries) {
   auto built = std::make_unique<WinMenu>(entries);
@@ -41,6 +46,7 @@ WinResult<std::unique_ptr<WinMenu>> build_win_menu(const std::vector<tray::MenuE
   }
   return built;
 }
+}  // namespace
 
 TrayIcon::TrayIcon(MainLoop& loop, std::function<void(const std::string&)> on_choice)
     : loop_(loop), on_choice_(std::move(on_choice)) {
@@ -96,10 +102,16 @@ bool TrayIcon::add() {
   return added_;
 }
 
-WinStatus TrayIcon::create(HICON icon, const std::wstring& tooltip, std::unique_ptr<WinMenu> menu) {
+WinStatus TrayIcon::set_menu(const std::vector<tray::MenuEntry>& entries) {
+  auto built = build_win_menu(entries);
+  if (!built.ok()) return win_fail(built.error());
+  menus_.set(std::move(*built));
+  return {};
+}
+
+WinStatus TrayIcon::create(HICON icon, const std::wstring& tooltip) {
   icon_ = icon;
   tooltip_ = tooltip;
-  set_menu(std::move(menu));
   if (!add()) return win_fail(last_error());
   wanted_ = true;
   while (!pending_.empty()) {

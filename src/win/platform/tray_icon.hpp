@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "app_shell/shell.hpp"
 #include "tray/menu.hpp"
 #include "win/base/error.hpp"
 #include "win/base/owners.hpp"
@@ -21,24 +20,20 @@
 
 namespace corvella::win {
 
-// A built popup menu, numbered as its CommandMenu says.
-struct WinMenu final : app_shell::TrayMenu, tray::CommandMenu {
-  explicit WinMenu(const std::vector<tray::MenuEntry>& entries) : tray::CommandMenu(entries) {}
-  unique_hmenu menu;
-};
-WinResult<std::unique_ptr<WinMenu>> build_win_menu(const std::vector<tray::MenuEntry>& entries);
-
 class TrayIcon {
  public:
   // `on_choice` gets the id of each chosen entry.
   TrayIcon(MainLoop& loop, std::function<void(const std::string&)> on_choice);
   ~TrayIcon();
 
-  WinStatus create(HICON icon, const std::wstring& tooltip, std::unique_ptr<WinMenu> menu);
+  // Adds the icon, with the menu set last.
+  WinStatus create(HICON icon, const std::wstring& tooltip);
   bool exists() const { return added_; }
   void remove();
-  // A menu that is open stays alive, and is what the choice is read from, until it closes.
-  void set_menu(std::unique_ptr<WinMenu> menu) { menus_.set(std::move(menu)); }
+  // Builds the popup menu of `entries` and makes it the icon's menu; when it cannot be built,
+  // the icon keeps the menu it has. A menu that is open stays alive, and is what the choice
+  // is read from, until it closes.
+  WinStatus set_menu(const std::vector<tray::MenuEntry>& entries);
   // Shows a balloon, or keeps it until the icon exists.
   void balloon(const std::string& title, const std::string& body);
   // Opens the menu at the cursor, as a click on the icon does.

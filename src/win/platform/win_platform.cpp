@@ -3,35 +3,19 @@
 #include <cstdio>
 #include <thread>
 
-#include "desktop/window_rules.hpp"
-#include "win/base/text.hpp"
 #include "win/env/env.hpp"
-#include "win/platform/picker.hpp"
 #include "win/platform/startup.hpp"
 
 namespace corvella::win {
 
-namespace {
-// A reload of the page closes its socket and opens a new one at once; only a socket that
-// stays closed this long is the window's close.
-constexpr UINT kCloseGraceMs = 1500;
-
-std::wstring known_page_profile() {
-  std::wstring folder = page_profile_folder();
-  // The listings and the foreground record leave the windows of that browser out.
-  set_page_profile(to_utf8(folder));
-  return folder;
-}
-}  // namespace
-
-WinShellPlatform::WinShellPlatform(MainLoop& loop, unique_handle show_event)
+WinShellPlatform::WinShellPlatform(MainLoop& loop, unique_handle show_event, PageWindow& page)
     : loop_(loop),
       show_event_(std::move(show_event)),
+      page_(page),
       tray_(loop,
             [this](const std::string& id) {
-              if (shell_) shell_->on_tray_menu_event(id);
+              if (on_tray_choice_) on_tray_choice_(id);
             }),
-      page_(known_page_profile()),
       autostart_(L"Corvella", program_path(), L"--hidden") {}
 
 Status WinShellPlatform::install_foreground_tracker() {
@@ -50,28 +34,29 @@ void WinShellPlatform::write_error_line(const std::string& line) {
   std::fflush(stderr);
 }
 
-Result<std::unique_ptr<app_shell::TrayMenu>> WinShellPlatform::build_menu(
-    const std::vector<tray::MenuEntry>& entries) {
-  auto menu = build_win_menu(entries);
-  if (!menu.ok()) return fail(menu.error());
-  return std::unique_ptr<app_shell::TrayMenu>(std::move(*menu));
-}
-
-Status WinShellPlatform::create_tray_icon(std::unique_ptr<app_shell::TrayMenu> menu) {
+Status WinShellPlatform::create_tray_icon(const std::vector<tray::MenuEntry>& entries,
+                                          std::function<void(std::string_view)> on_choice) {
+  if (WinStatus built = tray_.set_menu(entries); !built.ok()) return fail(built.error());
+  on_tray_choice_ = std::move(on_choice);
   // The icon group 32512 at the small-icon size; without it the tray shows the system's.
   icon_.reset(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(32512),
                                             IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                             GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
-  std::unique_ptr<WinMenu> win_menu(static_cast<WinMenu*>(menu.release()));
-  WinStatus s = tray_.create(icon_ ? icon_.get() : LoadIconW(nullptr, IDI_APPLICATION), L"Corvella",
-                             std::move(win_menu));
+  WinStatus s =
+      tray_.create(icon_ ? icon_.get() : LoadIconW(nullptr, IDI_APPLICATION), L"Corvella");
   if (!s.ok()) return fail("Could not create the tray icon: " + s.error().text());
   return {};
 }
 
-Status WinShellPlatform::set_tray_menu(std::unique_ptr<app_shell::TrayMenu> menu) {
-  if (!tray_.exists()) return fail("the tray icon does not exist");
-  tray_.set_menu(std::unique_ptr<WinMenu>(static_cast<WinMenu*>(menu.release())));
+Result<void, app_shell::TrayMenuError> WinShellPlatform::set_tray_menu(
+    const std::vector<tray::MenuEntry>& entries) {
+  using Step = app_shell::TrayMenuError::Step;
+  if (!tray_.exists()) {
+    return Unexpected<app_shell::TrayMenuError>{{Step::Set, "the tray icon does not exist"}};
+  }
+  if (WinStatus built = tray_.set_menu(entries); !built.ok()) {
+    return Unexpected<app_shell::TrayMenuError>{{Step::Build, built.error().text()}};
+  }
   return {};
 }
 
@@ -128,35 +113,6 @@ void WinShellPlatform::start_listener() {
   std::thread([this, event = show_event_.get()] {
     listen_show_event(event, [this] { loop_.post([this] { show_main_window(); }); });
   }).detach();
-}
-
-void WinShellPlatform::launch_from_tray(const std::string& workspace_id) {
-  if (tray_launch_) {
-    tray_launch_(workspace_id);
-  } else {
-    notify("Corvella", "Launching from the tray is not available in this build");
-  }
-}
-
-void WinShellPlatform::pick(const bridge::PickRequest& request,
-                            std::function<void(bridge::PickAnswer)> done) {
-  // Owned by the page's window, the dialog comes up in front of it rather than behind it
-  // (the program is not the foreground process when the page asks); without one, by the
-  // program's own hidden window.
-  const std::vector<HWND> page = page_.windows();
-  auto chosen = pick_path(page.empty() ? loop_.window() : page.front(), request);
-  if (!chosen.ok()) return done(fail(chosen.error()));
-  done(std::move(*chosen));
-}
-
-void WinShellPlatform::last_page_closed() {
-  loop_.run_after(kCloseGraceMs, [this] {
-    if (!shell_ || page_open()) return;
-    // A window of the page's browser still there is a page reloading slowly or one whose
-    // renderer crashed: the window is open until it goes or connects again.
-    if (!page_.windows().empty()) return last_page_closed();
-    shell_->on_main_window_close();
-  });
 }
 
 }  // namespace corvella::win

@@ -1,11 +1,10 @@
 #pragma once
-// The application shell's services on Windows, for src/app_shell's Shell and for the bridge: tray,
-// balloons, start-with-Windows, the page's window, the picker, the listener thread.
+// The application shell's services on Windows, for src/app_shell's Shell: tray, balloons,
+// start-with-Windows, the page's window, the listener thread, the exit.
 
 #include <windows.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "app_shell/shell.hpp"
@@ -18,33 +17,25 @@
 
 namespace corvella::win {
 
-class WinShellPlatform final : public app_shell::ShellPlatform,
-                               public bridge::Picker,
-                               public bridge::PageObserver {
+class WinShellPlatform final : public app_shell::ShellPlatform {
  public:
-  // `show_event` is the handle start-up created (or empty).
-  WinShellPlatform(MainLoop& loop, unique_handle show_event);
+  // `show_event` is the handle start-up created (or empty); `page` the page's window.
+  WinShellPlatform(MainLoop& loop, unique_handle show_event, PageWindow& page);
 
-  // Wiring, before Shell::setup: the shell whose handlers the tray and the page's close
-  // call, the bridge whose page is shown, and the tray's launch of a workspace (run as a task
-  // of the runtime by whoever sets it).
-  void attach(app_shell::Shell& shell, bridge::Bridge& bridge) {
-    shell_ = &shell;
-    bridge_ = &bridge;
-  }
-  void set_tray_launch(std::function<void(const std::string&)> launch) {
-    tray_launch_ = std::move(launch);
-  }
+  // The bridge that serves the page: the main window shows its address, is open while one
+  // of its page sockets is, and events go to its pages. It starts after the shell and the
+  // commands, which its calls reach, and before the setup step shows the page.
+  void show_pages_of(bridge::Bridge& bridge) { bridge_ = &bridge; }
 
   // app_shell::ShellPlatform
   Status install_foreground_tracker() override;
   void notify(const std::string& title, const std::string& body) override;
   void write_error_line(const std::string& line) override;
-  Result<std::unique_ptr<app_shell::TrayMenu>> build_menu(
-      const std::vector<tray::MenuEntry>&) override;
-  Status create_tray_icon(std::unique_ptr<app_shell::TrayMenu> menu) override;
+  Status create_tray_icon(const std::vector<tray::MenuEntry>& entries,
+                          std::function<void(std::string_view)> on_choice) override;
   bool has_tray_icon() override { return tray_.exists(); }
-  Status set_tray_menu(std::unique_ptr<app_shell::TrayMenu> menu) override;
+  Result<void, app_shell::TrayMenuError> set_tray_menu(
+      const std::vector<tray::MenuEntry>& entries) override;
   Result<bool> autostart_enabled() override;
   Status set_autostart(bool enabled) override;
   std::optional<ScreenRect> primary_monitor() override;
@@ -55,33 +46,21 @@ class WinShellPlatform final : public app_shell::ShellPlatform,
   bool page_open() override { return bridge_ && bridge_->open_pages() > 0; }
   void emit(std::string_view event, std::string_view payload_json) override;
   void start_listener() override;
-  void launch_from_tray(const std::string& workspace_id) override;
   void request_exit(int code) override { loop_.quit(code); }
-
-  // bridge::Picker
-  void pick(const bridge::PickRequest& request,
-            std::function<void(bridge::PickAnswer)> done) override;
-  // bridge::PageObserver
-  void page_opened() override { page_.page_connected(); }
-  void last_page_closed() override;
 
   // At exit: an icon left behind would stay in the tray until the mouse passes over it.
   void remove_tray_icon() { tray_.remove(); }
-  // At exit, after the page was told: asks the browser's windows that are still there to
-  // close (a page that did not get the word, or could not close itself).
-  void close_page_windows() { page_.close_windows(); }
 
  private:
   MainLoop& loop_;
   unique_handle show_event_;
+  PageWindow& page_;
+  std::function<void(std::string_view)> on_tray_choice_;
   TrayIcon tray_;
-  PageWindow page_;
   Autostart autostart_;
   unique_hicon icon_;
   unique_hwineventhook foreground_hook_;  // for the life of the program
-  app_shell::Shell* shell_ = nullptr;
   bridge::Bridge* bridge_ = nullptr;
-  std::function<void(const std::string&)> tray_launch_;
 };
 
 }  // namespace corvella::win
