@@ -28,7 +28,7 @@
 namespace corvella::bench {
 
 // Nothing of these is called by the benchmarks that pass them.
-class NoServices final : public commands::Platform,
+class NoServices final : public commands::AppControl,
                          public commands::DesktopWork,
                          public commands::IconSource {
  public:

@@ -25,8 +25,8 @@
 #include "win/platform/page_close.hpp"
 #include "win/platform/page_window.hpp"
 #include "win/platform/picker.hpp"
+#include "win/platform/shell_services.hpp"
 #include "win/platform/startup.hpp"
-#include "win/platform/win_platform.hpp"
 #include "win/store/win32_file_system.hpp"
 
 namespace {
@@ -43,8 +43,8 @@ namespace {
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   using namespace corvella;
   const app_shell::Options options = app_shell::read_options(win::command_line_args());
-  win::WinStartupPlatform startup;
-  const app_shell::StartupOutcome outcome = app_shell::decide_startup(options, startup);
+  win::WinInstanceControl instance_control;
+  const app_shell::StartupOutcome outcome = app_shell::decide_startup(options, instance_control);
   if (!outcome.run) return 0;
 
   // The main thread is apartment-threaded for the picker; the blocking threads set up their
@@ -64,7 +64,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // The page's window and the shell's services: tray, balloons, start-with-Windows, exit.
   win::WinDesktop desktop;
   win::PageWindow page = win::own_page_window();
-  win::WinShellPlatform platform(**loop, startup.take_show_event(), page);
+  win::WinShellServices shell_services(**loop, instance_control.take_show_event(), page);
 
   // The launch entry, shared by the page and the tray: it copies the workspace out of
   // AppState and restores it on a blocking thread.
@@ -72,20 +72,20 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   launch.run_blocking = [&runtime](std::function<LaunchSummary()> work) {
     return runtime.run_blocking(std::move(work));
   };
-  launch.notify = [&platform](const std::string& title, const std::string& body) {
-    platform.notify(title, body);
+  launch.notify = [&shell_services](const std::string& title, const std::string& body) {
+    shell_services.notify(title, body);
   };
   launch.run_restore = [&desktop](const Workspace& workspace) {
     return win::in_com_apartment([&] { return run_restore(desktop, workspace); });
   };
   app_shell::Shell shell(
-      platform, state, std::move(load_message), options, outcome,
+      shell_services, state, std::move(load_message), options, outcome,
       [&runtime, &state, launch](const std::string& id) {
         runtime.spawn([&state, launch, id] { launch_from_tray(state, id, launch); });
       });
 
   // The commands of the page, over the live desktop.
-  win::WinAppControl app(shell, platform, startup);
+  win::WinAppControl app(shell, shell_services, instance_control);
   win::WinDesktopWork work(state, desktop, launch);
   win::WinIconSource icons;
   commands::CommandContext context{state,
@@ -101,7 +101,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // The bridge serves the page; its calls reach the commands on the main thread once the
   // loop runs. The setup step then shows the page at the bridge's address.
   win::PagePicker picker(**loop, page);
-  win::PageCloseWatch close_watch(**loop, page, platform, shell);
+  win::PageCloseWatch close_watch(**loop, page, shell_services, shell);
   bridge::BridgeOptions bridge_options;
   bridge_options.assets = &config::page_assets();
   bridge_options.main = loop->get();
@@ -110,7 +110,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   bridge_options.pages = &close_watch;
   auto bridge = bridge::Bridge::start(std::move(bridge_options));
   if (!bridge.ok()) fatal(bridge.error().message);
-  platform.show_pages_of(**bridge);
+  shell_services.show_pages_of(**bridge);
 
   if (Status setup = shell.setup(); !setup.ok()) fatal(setup.error().message);
   const int code = (*loop)->run();
@@ -120,10 +120,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // window, so that no dead window stays behind.
   (*bridge)->close_pages(std::chrono::milliseconds(1500));
   page.close_windows();
-  // Then the bridge (no more calls into the platform), then the tray icon. Work still
+  // Then the bridge (no more calls into the shell's services), then the tray icon. Work still
   // running on the runtime and the listener thread are not waited for.
   bridge->reset();
-  platform.remove_tray_icon();
+  shell_services.remove_tray_icon();
   std::fflush(stderr);
   ExitProcess(static_cast<UINT>(code));
 }

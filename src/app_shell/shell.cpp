@@ -42,9 +42,9 @@ std::string fit_notification_text(std::string_view text, std::size_t max_units) 
   return std::string(text);
 }
 
-Shell::Shell(ShellPlatform& platform, AppState& state, std::optional<std::string> load_message,
+Shell::Shell(ShellServices& services, AppState& state, std::optional<std::string> load_message,
              Options options, StartupOutcome startup, TrayLaunch launch_from_tray)
-    : platform_(platform),
+    : services_(services),
       state_(state),
       load_message_(std::move(load_message)),
       options_(std::move(options)),
@@ -56,40 +56,40 @@ std::vector<tray::MenuEntry> Shell::menu_entries() {
   // Only the copy is made under the lock.
   const std::vector<Workspace> workspaces =
       state_.read([](const Config& c) { return c.workspaces; });
-  const Result<bool> autostart = platform_.autostart_enabled();
+  const Result<bool> autostart = services_.autostart_enabled();
   return tray::tray_menu_entries(workspaces, autostart.ok() && *autostart);
 }
 
 Status Shell::setup() {
-  if (Status tracker = platform_.install_foreground_tracker(); !tracker.ok()) {
-    platform_.write_error_line("Could not track the foreground window: " + tracker.error().message);
+  if (Status tracker = services_.install_foreground_tracker(); !tracker.ok()) {
+    services_.write_error_line("Could not track the foreground window: " + tracker.error().message);
   }
-  if (load_message_) platform_.notify("Corvella", *load_message_);
+  if (load_message_) services_.notify("Corvella", *load_message_);
 
-  Status tray = platform_.create_tray_icon(menu_entries(),
+  Status tray = services_.create_tray_icon(menu_entries(),
                                            [this](std::string_view id) { on_tray_menu_event(id); });
   if (!tray.ok()) return tray;
 
-  if (platform_.has_main_window()) {
-    if (auto primary = platform_.primary_monitor()) {
-      platform_.place_main_window(fit_main_window(*primary));
+  if (services_.has_main_window()) {
+    if (auto primary = services_.primary_monitor()) {
+      services_.place_main_window(fit_main_window(*primary));
     }
     tray_hint_shown_ = false;
   }
-  if (startup_.has_show_event) platform_.start_listener();
-  if (!options_.hidden) platform_.show_main_window();
+  if (startup_.has_show_event) services_.start_listener();
+  if (!options_.hidden) services_.show_main_window();
   return {};
 }
 
 void Shell::refresh_tray_menu() {
-  if (!platform_.has_tray_icon()) return;
-  const auto set = platform_.set_tray_menu(menu_entries());
+  if (!services_.has_tray_icon()) return;
+  const auto set = services_.set_tray_menu(menu_entries());
   if (set.ok()) return;
   const TrayMenuError& e = set.error();
   const std::string_view what = e.step == TrayMenuError::Step::Build
                                     ? "Could not build tray menu: "
                                     : "Could not update tray menu: ";
-  platform_.write_error_line(std::string(what) + e.message);
+  services_.write_error_line(std::string(what) + e.message);
 }
 
 void Shell::on_tray_menu_event(std::string_view id) {
@@ -100,26 +100,26 @@ void Shell::on_tray_menu_event(std::string_view id) {
       // One road a request: an open page gets the event; a page that is not open yet takes
       // StartupCapture when it loads. Both at once would give a page that connects meanwhile
       // the event and the flag, and two captures.
-      if (platform_.page_open()) {
-        platform_.show_main_window();
-        platform_.emit("open-capture", "null");
+      if (services_.page_open()) {
+        services_.show_main_window();
+        services_.emit("open-capture", "null");
       } else {
         startup_capture_ = true;
-        platform_.show_main_window();
+        services_.show_main_window();
       }
       break;
     case K::Open:
-      platform_.show_main_window();
+      services_.show_main_window();
       break;
     case K::Quit:
-      platform_.request_exit(0);
+      services_.request_exit(0);
       break;
     case K::Autostart: {
-      const Result<bool> registered = platform_.autostart_enabled();
-      Status changed = registered.ok() ? platform_.set_autostart(!*registered)
+      const Result<bool> registered = services_.autostart_enabled();
+      Status changed = registered.ok() ? services_.set_autostart(!*registered)
                                        : Status(fail(registered.error().message));
       if (!changed.ok()) {
-        platform_.notify("Corvella", "Could not change autostart: " + changed.error().message);
+        services_.notify("Corvella", "Could not change autostart: " + changed.error().message);
       }
       refresh_tray_menu();
       break;
@@ -135,13 +135,13 @@ void Shell::on_tray_menu_event(std::string_view id) {
 void Shell::on_main_window_close() {
   const CloseAction action = state_.read([](const Config& c) { return c.settings.close_action; });
   if (action == CloseAction::Quit) {
-    platform_.request_exit(0);
+    services_.request_exit(0);
     return;
   }
   const bool hint_was_shown = tray_hint_shown_.exchange(true);
-  platform_.hide_main_window();
+  services_.hide_main_window();
   if (!hint_was_shown) {
-    platform_.notify(std::string(kStillRunningTitle), std::string(kStillRunningBody));
+    services_.notify(std::string(kStillRunningTitle), std::string(kStillRunningBody));
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The application shell once start-up has decided to run, over the loaded store: the setup
 // step in its order, the tray menu's actions, the close of the page's window, and the window's
-// size. Everything it does to the system goes through ShellPlatform; everything runs on the main
+// size. Everything it does to the system goes through ShellServices; everything runs on the main
 // thread unless a method says otherwise.
 
 #include <atomic>
@@ -39,9 +39,12 @@ struct TrayMenuError {
   std::string message;
 };
 
-class ShellPlatform {
+// What the shell does to the system: the foreground tracker, notifications and standard
+// error, the tray icon and its menu, start-with-Windows, the primary monitor, the main window
+// and the events of its page, the listener thread and the exit.
+class ShellServices {
  public:
-  virtual ~ShellPlatform() = default;
+  virtual ~ShellServices() = default;
   // The foreground-window tracker; its error is the text after "Could not track ...: ".
   virtual Status install_foreground_tracker() = 0;
   // Any thread; returns at once; failures are ignored.
@@ -75,7 +78,7 @@ class Shell {
 
   // `state` is the loaded store, `load_message` what its load has to say (shown by the setup
   // step); `startup` what start-up decided.
-  Shell(ShellPlatform& platform, AppState& state, std::optional<std::string> load_message,
+  Shell(ShellServices& services, AppState& state, std::optional<std::string> load_message,
         Options options, StartupOutcome startup, TrayLaunch launch_from_tray);
 
   // The setup step: an error ends the program.
@@ -93,7 +96,7 @@ class Shell {
  private:
   std::vector<tray::MenuEntry> menu_entries();
 
-  ShellPlatform& platform_;
+  ShellServices& services_;
   AppState& state_;
   std::optional<std::string> load_message_;
   Options options_;

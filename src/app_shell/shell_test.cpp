@@ -8,7 +8,7 @@ namespace corvella::app_shell {
 namespace {
 
 // Writes down every request in order; failures are switched on per test.
-class FakeShellPlatform final : public ShellPlatform {
+class FakeShellServices final : public ShellServices {
  public:
   std::vector<std::string> calls;
   std::vector<std::pair<std::string, std::string>> notes;
@@ -84,12 +84,12 @@ class ShellTest : public ::testing::Test {
     LoadResult loaded = load_config(files);
     std::optional<std::string> message = std::move(loaded.message);
     AppState& state = *states.emplace_back(std::make_unique<AppState>(files, std::move(loaded)));
-    return Shell(platform, state, std::move(message), read_options(std::move(args)),
+    return Shell(services, state, std::move(message), read_options(std::move(args)),
                  {true, has_event},
-                 [this](const std::string& id) { platform.calls.push_back("launch " + id); });
+                 [this](const std::string& id) { services.calls.push_back("launch " + id); });
   }
   MemoryFileSystem files;
-  FakeShellPlatform platform;
+  FakeShellServices services;
   std::vector<std::unique_ptr<AppState>> states;  // one a shell made
 };
 
@@ -143,20 +143,20 @@ TEST_F(ShellTest, SetupRunsItsStepsInOrder) {
     files = MemoryFileSystem();
     files.set_env("APPDATA", "C:\\Users\\u\\AppData\\Roaming");
     if (c.bad_file) files.add_file(kPath, "{not json");
-    platform = FakeShellPlatform();
-    platform.window_exists = c.window_exists;
-    platform.tracker_fails = c.tracker_fails;
+    services = FakeShellServices();
+    services.window_exists = c.window_exists;
+    services.tracker_fails = c.tracker_fails;
     Shell shell = make(c.args, c.has_event);
     ASSERT_TRUE(shell.setup().ok());
-    EXPECT_EQ(platform.calls, c.calls);
+    EXPECT_EQ(services.calls, c.calls);
     if (c.tracker_fails) {
-      EXPECT_EQ(platform.errors,
+      EXPECT_EQ(services.errors,
                 std::vector<std::string>{
                     "Could not track the foreground window: SetWinEventHook failed"});
     }
     if (c.bad_file) {
-      ASSERT_EQ(platform.notes.size(), 1u);
-      EXPECT_EQ(platform.notes[0].first, "Corvella");
+      ASSERT_EQ(services.notes.size(), 1u);
+      EXPECT_EQ(services.notes[0].first, "Corvella");
     }
   }
 }
@@ -164,25 +164,25 @@ TEST_F(ShellTest, SetupRunsItsStepsInOrder) {
 TEST_F(ShellTest, SetupSizesTheWindowToTheMonitorAndListsTheStoredWorkspaces) {
   files.add_file(
       kPath, R"({"version":1,"workspaces":[{"id":"dev","name":"Dev","monitors":[],"items":[]}]})");
-  platform.autostart = true;
+  services.autostart = true;
   Shell shell = make();
   ASSERT_TRUE(shell.setup().ok());
-  ASSERT_TRUE(platform.notes.empty()) << platform.notes[0].second;
-  EXPECT_EQ(platform.placed, (WindowPlacement{192, 108, 1536, 864}));
-  ASSERT_FALSE(platform.tray_menu.empty());
-  EXPECT_EQ(platform.tray_menu[0].id, "ws:dev");
-  EXPECT_TRUE(platform.tray_menu[4].checked);
+  ASSERT_TRUE(services.notes.empty()) << services.notes[0].second;
+  EXPECT_EQ(services.placed, (WindowPlacement{192, 108, 1536, 864}));
+  ASSERT_FALSE(services.tray_menu.empty());
+  EXPECT_EQ(services.tray_menu[0].id, "ws:dev");
+  EXPECT_TRUE(services.tray_menu[4].checked);
 }
 
 TEST_F(ShellTest, ATrayFailureFailsTheSetup) {
   for (bool build : {true, false}) {
     SCOPED_TRACE(build ? "menu" : "icon");
-    platform = FakeShellPlatform();
-    platform.build_fails = build;
-    platform.tray_fails = !build;
+    services = FakeShellServices();
+    services.build_fails = build;
+    services.tray_fails = !build;
     Shell shell = make();
     EXPECT_FALSE(shell.setup().ok());
-    EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), "show"), 0);
+    EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "show"), 0);
   }
 }
 
@@ -206,13 +206,13 @@ TEST_F(ShellTest, TrayEntriesDoWhatTheySay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.id));
-    platform = FakeShellPlatform();
+    services = FakeShellServices();
     Shell shell = make({}, false);
     ASSERT_TRUE(shell.setup().ok());
-    platform.calls.clear();
-    platform.page_is_open = c.page_open;
-    platform.on_choice(c.id);  // as the tray icon it created hands a choice on
-    EXPECT_EQ(platform.calls, c.calls);
+    services.calls.clear();
+    services.page_is_open = c.page_open;
+    services.on_choice(c.id);  // as the tray icon it created hands a choice on
+    EXPECT_EQ(services.calls, c.calls);
     EXPECT_EQ(shell.startup_capture().load(), c.startup_capture);
   }
 }
@@ -220,71 +220,71 @@ TEST_F(ShellTest, TrayEntriesDoWhatTheySay) {
 TEST_F(ShellTest, AutostartTogglesAndTheMenuShowsTheStateReadAgain) {
   Shell shell = make();
   ASSERT_TRUE(shell.setup().ok());
-  platform.calls.clear();
+  services.calls.clear();
   shell.on_tray_menu_event("autostart");
-  EXPECT_EQ(platform.calls, (std::vector<std::string>{"register", "set_menu"}));
-  EXPECT_TRUE(platform.tray_menu[4].checked);
+  EXPECT_EQ(services.calls, (std::vector<std::string>{"register", "set_menu"}));
+  EXPECT_TRUE(services.tray_menu[4].checked);
 
   shell.on_tray_menu_event("autostart");
-  EXPECT_FALSE(platform.tray_menu[4].checked);
+  EXPECT_FALSE(services.tray_menu[4].checked);
 
-  platform.autostart_change_fails = true;
+  services.autostart_change_fails = true;
   shell.on_tray_menu_event("autostart");
-  ASSERT_EQ(platform.notes.size(), 1u);
-  EXPECT_EQ(platform.notes[0],
+  ASSERT_EQ(services.notes.size(), 1u);
+  EXPECT_EQ(services.notes[0],
             (std::pair<std::string, std::string>{
                 "Corvella", "Could not change autostart: Access is denied. (os error 5)"}));
-  EXPECT_FALSE(platform.tray_menu[4].checked);
+  EXPECT_FALSE(services.tray_menu[4].checked);
 
-  platform.autostart = fail("RegOpenKeyExW failed (os error 2)");
+  services.autostart = fail("RegOpenKeyExW failed (os error 2)");
   shell.on_tray_menu_event("autostart");
-  EXPECT_EQ(platform.notes.back().second,
+  EXPECT_EQ(services.notes.back().second,
             "Could not change autostart: RegOpenKeyExW failed (os error 2)");
-  EXPECT_EQ(platform.calls.back(), "set_menu");
+  EXPECT_EQ(services.calls.back(), "set_menu");
 }
 
 TEST_F(ShellTest, RefreshFailuresGoToStandardErrorAndKeepTheOldMenu) {
   Shell shell = make();
   ASSERT_TRUE(shell.setup().ok());
-  const auto before = platform.tray_menu;
-  platform.build_fails = true;
+  const auto before = services.tray_menu;
+  services.build_fails = true;
   shell.refresh_tray_menu();
-  platform.build_fails = false;
-  platform.set_fails = true;
+  services.build_fails = false;
+  services.set_fails = true;
   shell.refresh_tray_menu();
-  EXPECT_EQ(platform.errors,
+  EXPECT_EQ(services.errors,
             (std::vector<std::string>{"Could not build tray menu: CreatePopupMenu failed",
                                       "Could not update tray menu: no icon"}));
-  EXPECT_EQ(platform.tray_menu, before);
+  EXPECT_EQ(services.tray_menu, before);
 }
 
 TEST_F(ShellTest, ClosingToTheTrayShowsTheHintOncePerRun) {
   Shell shell = make();
   ASSERT_TRUE(shell.setup().ok());
-  platform.calls.clear();
+  services.calls.clear();
   shell.on_main_window_close();
   shell.on_main_window_close();
-  EXPECT_EQ(platform.calls, (std::vector<std::string>{"hide", "notify", "hide"}));
-  ASSERT_EQ(platform.notes.size(), 1u);
-  EXPECT_EQ(platform.notes[0].first, "Corvella is still running");
-  EXPECT_EQ(platform.notes[0].second,
+  EXPECT_EQ(services.calls, (std::vector<std::string>{"hide", "notify", "hide"}));
+  ASSERT_EQ(services.notes.size(), 1u);
+  EXPECT_EQ(services.notes[0].first, "Corvella is still running");
+  EXPECT_EQ(services.notes[0].second,
             "It's in the tray. Click the Corvella icon to open it or quit.");
 
   // A new process run shows it again.
   Shell next = make();
   ASSERT_TRUE(next.setup().ok());
-  platform.calls.clear();
+  services.calls.clear();
   next.on_main_window_close();
-  EXPECT_EQ(platform.calls, (std::vector<std::string>{"hide", "notify"}));
+  EXPECT_EQ(services.calls, (std::vector<std::string>{"hide", "notify"}));
 }
 
 TEST_F(ShellTest, ClosingWithTheQuitActionEndsTheProgram) {
   files.add_file(kPath, R"({"version":1,"settings":{"closeAction":"quit"},"workspaces":[]})");
   Shell shell = make();
   ASSERT_TRUE(shell.setup().ok());
-  platform.calls.clear();
+  services.calls.clear();
   shell.on_main_window_close();
-  EXPECT_EQ(platform.calls, (std::vector<std::string>{"exit 0"}));
+  EXPECT_EQ(services.calls, (std::vector<std::string>{"exit 0"}));
 }
 
 TEST(FitMainWindow, CoversEightyPercentCentred) {

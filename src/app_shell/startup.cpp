@@ -26,26 +26,26 @@ std::string elevated_parameters(std::span<const std::string> args) {
   return text + "--elevated";
 }
 
-StartupOutcome decide_startup(const Options& options, StartupPlatform& platform) {
+StartupOutcome decide_startup(const Options& options, InstanceControl& control) {
   // 1. A running instance is found and signalled before any elevation request.
   if (options.replace) {
-    platform.wait_for_previous_instance();
-  } else if (platform.signal_running_instance()) {
+    control.wait_for_previous_instance();
+  } else if (control.signal_running_instance()) {
     return {};
   }
   // 2. A failing elevation query counts as not elevated.
-  const Result<bool> elevated = platform.is_elevated();
+  const Result<bool> elevated = control.is_elevated();
   if (!(elevated.ok() && *elevated) && !options.elevated) {
-    if (platform.relaunch_elevated(elevated_parameters(options.args))) return {};
+    if (control.relaunch_elevated(elevated_parameters(options.args))) return {};
     // Declined or failed: go on unelevated, without a word.
   }
   // 3. Claim the name.
-  switch (platform.create_show_event()) {
+  switch (control.create_show_event()) {
     case ShowEventClaim::Created:
       return {true, true};
     case ShowEventClaim::AlreadyThere:
     case ShowEventClaim::Denied:
-      platform.signal_running_instance();
+      control.signal_running_instance();
       return {};
     case ShowEventClaim::Unavailable:
       break;

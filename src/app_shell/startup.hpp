@@ -1,7 +1,7 @@
 #pragma once
 // Whether this process runs at all: the command-line options and the start-up sequence
 // (hand over to a running instance, wait for it with --replace, restart elevated, claim the
-// show event), decided over a small platform interface.
+// show event), decided over a small interface to the system.
 
 #include <span>
 #include <string>
@@ -31,9 +31,12 @@ enum class ShowEventClaim {
   Unavailable,   // any other failure: run without the single-instance guard
 };
 
-class StartupPlatform {
+// What start-up asks of the system to decide whether this process runs: the running
+// instance (signalled, or waited for), this process's elevation and its elevated restart,
+// and the claim of the show event.
+class InstanceControl {
  public:
-  virtual ~StartupPlatform() = default;
+  virtual ~InstanceControl() = default;
   // Opens the show event for signalling; true when it existed and was signalled.
   virtual bool signal_running_instance() = 0;
   // Polls every 100 ms, for at most 10 s, until the show event is gone.
@@ -49,7 +52,7 @@ struct StartupOutcome {
   bool has_show_event = false;  // the listener thread may be started
 };
 
-StartupOutcome decide_startup(const Options& options, StartupPlatform& platform);
+StartupOutcome decide_startup(const Options& options, InstanceControl& control);
 
 // Every argument quoted for the command line, then "--elevated", joined by one space.
 std::string elevated_parameters(std::span<const std::string> args);

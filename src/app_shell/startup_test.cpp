@@ -7,8 +7,8 @@
 namespace corvella::app_shell {
 namespace {
 
-// A scripted platform that writes down every call, so a case states the whole sequence.
-class FakeStartup final : public StartupPlatform {
+// A scripted InstanceControl that writes down every call, so a case states the whole sequence.
+class FakeStartup final : public InstanceControl {
  public:
   bool instance_running = false;
   Result<bool> elevated = false;

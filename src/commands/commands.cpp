@@ -55,7 +55,7 @@ Answer save_workspace(CommandContext& c, const CallArgs& args) {
     return {};
   });
   if (!saved) return fail(saved.error().message);
-  c.platform.refresh_tray_menu();
+  c.app.refresh_tray_menu();
   return ok(workspace_to_json(workspace));
 }
 
@@ -68,7 +68,7 @@ Answer delete_workspace(CommandContext& c, const CallArgs& args) {
     return {};
   });
   if (!saved) return fail(saved.error().message);
-  c.platform.refresh_tray_menu();
+  c.app.refresh_tray_menu();
   return ok_null();
 }
 
@@ -124,7 +124,7 @@ Answer list_monitors(CommandContext& c, const CallArgs&) {
 }
 
 Answer app_info(CommandContext& c, const CallArgs&) {
-  Result<bool> elevated = c.platform.is_elevated();
+  Result<bool> elevated = c.app.is_elevated();
   // A failed query reports "not elevated"; app_info itself never fails.
   AppInfo info{c.version, c.commit, elevated.ok() && *elevated};
   return ok(app_info_to_json(info));
@@ -135,8 +135,8 @@ Answer take_startup_capture(CommandContext& c, const CallArgs&) {
 }
 
 Answer restart_as_admin(CommandContext& c, const CallArgs&) {
-  if (!c.platform.relaunch_elevated(kRestartParameters)) return fail(std::string(kAdminDeclined));
-  c.platform.request_exit(0);
+  if (!c.app.relaunch_elevated(kRestartParameters)) return fail(std::string(kAdminDeclined));
+  c.app.request_exit(0);
   return ok_null();
 }
 
@@ -144,7 +144,7 @@ Answer open_display_settings(CommandContext& c, const CallArgs&) {
   // Runs on a worker and waits on a blocking thread: the main thread keeps serving windows,
   // the tray and other calls until the started program ends.
   Result<bool> done = c.runtime.run_blocking([&c]() -> Result<bool> {
-    Status s = c.platform.open_display_settings();
+    Status s = c.app.open_display_settings();
     if (!s) return fail(s.error().message);
     return true;
   });
@@ -153,7 +153,7 @@ Answer open_display_settings(CommandContext& c, const CallArgs&) {
 }
 
 Answer get_autostart(CommandContext& c, const CallArgs&) {
-  Result<bool> enabled = c.platform.autostart_enabled();
+  Result<bool> enabled = c.app.autostart_enabled();
   if (!enabled) return fail(enabled.error().message);
   return ok(bool_to_json(*enabled));
 }
@@ -161,9 +161,9 @@ Answer get_autostart(CommandContext& c, const CallArgs&) {
 Answer set_autostart(CommandContext& c, const CallArgs& args) {
   Result<bool> enabled = args.boolean("enabled");
   if (!enabled) return fail(enabled.error().message);
-  Status s = c.platform.set_autostart(*enabled);
+  Status s = c.app.set_autostart(*enabled);
   // Rebuilt whatever happened: the menu's check item reads the registration anew.
-  c.platform.refresh_tray_menu();
+  c.app.refresh_tray_menu();
   if (!s) return fail(s.error().message);
   return ok_null();
 }

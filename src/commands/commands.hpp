@@ -42,7 +42,7 @@ struct CommandContext {
   AppState& state;
   // StartupCapture: true when the program was started with --capture, until the page takes it.
   std::atomic<bool>& startup_capture;
-  Platform& platform;
+  AppControl& app;
   DesktopWork& desktop;
   IconSource& icons;
   runtime::Runtime& runtime;

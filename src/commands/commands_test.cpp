@@ -51,9 +51,9 @@ class WatchedFiles final : public MemoryFileSystem {
   std::vector<bool> written_under_lock;
 };
 
-class FakePlatform final : public Platform {
+class FakeAppControl final : public AppControl {
  public:
-  explicit FakePlatform(AppState& state) : state_(state) {}
+  explicit FakeAppControl(AppState& state) : state_(state) {}
   void refresh_tray_menu() override {
     std::lock_guard lock(m);
     // The rebuild locks the store itself; it must find the lock free.
@@ -195,11 +195,11 @@ class CommandsFixture : public ::testing::Test {
   runtime::Runtime rt{2};
   WatchedFiles files;
   AppState state;
-  FakePlatform platform{state};
+  FakeAppControl app{state};
   FakeWork work;
   FakeIcons icons{rt};
   std::atomic<bool> startup_capture{false};
-  CommandContext context{state, startup_capture, platform, work, icons, rt, "0.1.0", "abc1234"};
+  CommandContext context{state, startup_capture, app, work, icons, rt, "0.1.0", "abc1234"};
   bool answered_in_dispatch = false;
 };
 
@@ -259,7 +259,7 @@ TEST_F(CommandsTest, FrameReadsArgumentsWithItsTexts) {
   }
   // An argument failure runs nothing of the command: only the valid set_settings and
   // save_workspace saved, and only the save of a workspace rebuilt the tray menu.
-  EXPECT_EQ(platform.tray_refreshes.size(), 1u);
+  EXPECT_EQ(app.tray_refreshes.size(), 1u);
   EXPECT_EQ(files.saves(), 2u);
 }
 
@@ -336,12 +336,12 @@ TEST_F(CommandsTest, SaveWorkspaceGivesIdsAndKeepsPositions) {
     EXPECT_EQ(*a, workspace_to_json(expected));
     EXPECT_EQ(ids(stored().workspaces), c.ids_after);
     EXPECT_EQ(files.on_disk(), stored());
-    EXPECT_EQ(platform.tray_refreshes.size(), ++refreshes);
+    EXPECT_EQ(app.tray_refreshes.size(), ++refreshes);
   }
   EXPECT_EQ(stored().workspaces[1].name, "New A");
   // Every save ran under the lock, every tray rebuild after it was released.
   for (bool held : files.written_under_lock) EXPECT_TRUE(held);
-  for (bool free : platform.tray_refreshes) EXPECT_TRUE(free);
+  for (bool free : app.tray_refreshes) EXPECT_TRUE(free);
 }
 
 TEST_F(CommandsTest, EqualIdsAndDeletingNothing) {
@@ -367,7 +367,7 @@ TEST_F(CommandsTest, EqualIdsAndDeletingNothing) {
   const std::size_t saves = files.saves();
   EXPECT_EQ(text(call("delete_workspace", R"({"id":"nothing"})")), "null");
   EXPECT_EQ(files.saves(), saves + 1);  // rewritten all the same
-  EXPECT_EQ(platform.tray_refreshes.size(), 3u);
+  EXPECT_EQ(app.tray_refreshes.size(), 3u);
   // Version and settings travel with every save.
   EXPECT_EQ(files.on_disk().version, 7u);
   EXPECT_EQ(files.on_disk().settings.close_action, CloseAction::Quit);
@@ -386,7 +386,7 @@ TEST_F(RefusedSavesTest, StoreCommandsWriteNothingWhileReadsWork) {
   EXPECT_EQ(work.refreshes, 1);  // refused only after the re-read
   EXPECT_EQ(files.saves(), 0u);
   EXPECT_TRUE(files.log().empty());
-  EXPECT_TRUE(platform.tray_refreshes.empty());
+  EXPECT_TRUE(app.tray_refreshes.empty());
 
   EXPECT_EQ(text(call("list_workspaces")), workspaces_to_json({workspace("w", "W")}));
   EXPECT_EQ(text(call("get_settings")), R"({"closeAction":"tray"})");
@@ -411,7 +411,7 @@ TEST_F(CommandsTest, FailedSaveLeavesTheStoredConfig) {
   EXPECT_EQ(stored(), before);
   EXPECT_FALSE(files.exists(kPath));
   EXPECT_EQ(text(call("list_workspaces")), workspaces_to_json(before.workspaces));
-  EXPECT_TRUE(platform.tray_refreshes.empty());
+  EXPECT_TRUE(app.tray_refreshes.empty());
 }
 
 TEST_F(CommandsTest, SettingsAreSavedAndAnsweredWithoutTrayRebuild) {
@@ -422,7 +422,7 @@ TEST_F(CommandsTest, SettingsAreSavedAndAnsweredWithoutTrayRebuild) {
   EXPECT_EQ(text(call("get_settings")), R"({"closeAction":"quit"})");
   EXPECT_EQ(text(call("set_settings", R"({"settings":{}})")), R"({"closeAction":"tray"})");
   EXPECT_EQ(stored().settings.close_action, CloseAction::Tray);
-  EXPECT_TRUE(platform.tray_refreshes.empty());
+  EXPECT_TRUE(app.tray_refreshes.empty());
 }
 
 TEST_F(CommandsTest, UpdateFromScreen) {
@@ -449,7 +449,7 @@ TEST_F(CommandsTest, UpdateFromScreen) {
   EXPECT_EQ(files.saves(), saves + 1);
   EXPECT_EQ(ids(stored().workspaces), std::vector<std::string>{"b"});
   EXPECT_EQ(ids(files.on_disk().workspaces), std::vector<std::string>{"b"});
-  EXPECT_TRUE(platform.tray_refreshes.empty());
+  EXPECT_TRUE(app.tray_refreshes.empty());
 }
 
 TEST_F(CommandsTest, CaptureAndLaunch) {
@@ -485,9 +485,9 @@ TEST_F(CommandsTest, ACommandThatThrowsFailsItsOwnCall) {
 TEST_F(CommandsTest, SystemCommands) {
   EXPECT_EQ(text(call("list_monitors")), "[]");
   EXPECT_EQ(text(call("app_info")), R"({"version":"0.1.0","commit":"abc1234","admin":false})");
-  platform.elevated = true;
+  app.elevated = true;
   EXPECT_EQ(text(call("app_info")), R"({"version":"0.1.0","commit":"abc1234","admin":true})");
-  platform.elevated.reset();  // the query fails: not elevated, no error
+  app.elevated.reset();  // the query fails: not elevated, no error
   EXPECT_EQ(text(call("app_info")), R"({"version":"0.1.0","commit":"abc1234","admin":false})");
 
   startup_capture = true;
@@ -495,18 +495,18 @@ TEST_F(CommandsTest, SystemCommands) {
   EXPECT_EQ(text(call("take_startup_capture")), "false");
 
   EXPECT_EQ(text(call("restart_as_admin")), "error: Administrator access was declined");
-  EXPECT_FALSE(platform.exit_code);
-  platform.relaunch_accepted = true;
+  EXPECT_FALSE(app.exit_code);
+  app.relaunch_accepted = true;
   EXPECT_EQ(text(call("restart_as_admin")), "null");
-  EXPECT_EQ(platform.relaunch_parameters, "--capture --replace --elevated");
-  EXPECT_EQ(platform.exit_code, 0);
+  EXPECT_EQ(app.relaunch_parameters, "--capture --replace --elevated");
+  EXPECT_EQ(app.exit_code, 0);
 
   EXPECT_EQ(text(call("set_autostart", R"({"enabled":true})")), "null");
   EXPECT_EQ(text(call("get_autostart")), "true");
-  platform.autostart_error = "registry says no";
+  app.autostart_error = "registry says no";
   EXPECT_EQ(text(call("set_autostart", R"({"enabled":false})")), "error: registry says no");
   EXPECT_EQ(text(call("get_autostart")), "error: registry says no");
-  EXPECT_EQ(platform.tray_refreshes.size(), 2u);  // after each attempt, failed or not
+  EXPECT_EQ(app.tray_refreshes.size(), 2u);  // after each attempt, failed or not
 }
 
 TEST_F(CommandsTest, DisplaySettingsWaitOffTheMainThread) {
@@ -514,9 +514,9 @@ TEST_F(CommandsTest, DisplaySettingsWaitOffTheMainThread) {
        {std::optional<std::string>{}, std::optional<std::string>{"program not found"}}) {
     SCOPED_TRACE(error.value_or("success"));
     {
-      std::lock_guard lock(platform.m);
-      platform.display_started = platform.display_closed = false;
-      platform.display_error = error;
+      std::lock_guard lock(app.m);
+      app.display_started = app.display_closed = false;
+      app.display_error = error;
     }
     auto promise = std::make_shared<std::promise<Answer>>();
     auto future = promise->get_future();
@@ -524,16 +524,16 @@ TEST_F(CommandsTest, DisplaySettingsWaitOffTheMainThread) {
                                  [promise](Answer a) { promise->set_value(std::move(a)); }));
     // dispatch returned while the started program still runs: the main thread is free.
     {
-      std::unique_lock lock(platform.m);
-      platform.changed.wait(lock, [&] { return platform.display_started; });
-      EXPECT_NE(platform.display_thread, std::this_thread::get_id());
+      std::unique_lock lock(app.m);
+      app.changed.wait(lock, [&] { return app.display_started; });
+      EXPECT_NE(app.display_thread, std::this_thread::get_id());
     }
     EXPECT_EQ(future.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
     {
-      std::lock_guard lock(platform.m);
-      platform.display_closed = true;
+      std::lock_guard lock(app.m);
+      app.display_closed = true;
     }
-    platform.changed.notify_all();
+    app.changed.notify_all();
     EXPECT_EQ(text(future.get()), error ? "error: " + *error : "null");
   }
 }

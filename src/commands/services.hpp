@@ -1,7 +1,7 @@
 #pragma once
 // What the commands reach beyond their arguments, as small interfaces: the program wires the
-// real store, platform, desktop and icon code in (src/app), the tests wire fakes. Each method
-// says on which thread the commands call it.
+// real application controls, desktop and icon code in (src/app), the tests wire fakes. Each
+// method says on which thread the commands call it.
 
 #include <optional>
 #include <string>
@@ -15,11 +15,11 @@
 
 namespace corvella::commands {
 
-// The application's services: tray, exit, elevated restart, start-with-Windows, the
-// display settings and the program's own elevation.
-class Platform {
+// The application's own controls that the commands reach: its tray menu, its exit, its
+// elevation and elevated restart, start-with-Windows and the system's display settings.
+class AppControl {
  public:
-  virtual ~Platform() = default;
+  virtual ~AppControl() = default;
   // Rebuilds the tray menu from its own locked copy of the workspaces; reports its own
   // failures. Never called with the store's mutex held. Any thread.
   virtual void refresh_tray_menu() = 0;

@@ -2,7 +2,7 @@
 // The commands' services on Windows: the application's controls, over the application shell
 // and start-up, and the work on the live desktop.
 //
-//   WinAppControl app(shell, shell_platform, startup_platform);
+//   WinAppControl app(shell, shell_services, instance_control);
 //   WinDesktopWork work(state, desktop, launch);
 //   WinIconSource icons;
 //   commands::CommandContext context{state, shell.startup_capture(), app, work, icons,
@@ -17,26 +17,26 @@
 
 namespace corvella::win {
 
-class WinAppControl final : public commands::Platform {
+class WinAppControl final : public commands::AppControl {
  public:
-  WinAppControl(app_shell::Shell& shell, app_shell::ShellPlatform& platform,
-                app_shell::StartupPlatform& startup)
-      : shell_(shell), platform_(platform), startup_(startup) {}
+  WinAppControl(app_shell::Shell& shell, app_shell::ShellServices& services,
+                app_shell::InstanceControl& instances)
+      : shell_(shell), services_(services), instances_(instances) {}
 
   void refresh_tray_menu() override { shell_.refresh_tray_menu(); }
   bool relaunch_elevated(std::string_view parameters) override {
-    return startup_.relaunch_elevated(std::string(parameters));
+    return instances_.relaunch_elevated(std::string(parameters));
   }
-  void request_exit(int code) override { platform_.request_exit(code); }
-  Result<bool> autostart_enabled() override { return platform_.autostart_enabled(); }
-  Status set_autostart(bool enabled) override { return platform_.set_autostart(enabled); }
+  void request_exit(int code) override { services_.request_exit(code); }
+  Result<bool> autostart_enabled() override { return services_.autostart_enabled(); }
+  Status set_autostart(bool enabled) override { return services_.set_autostart(enabled); }
   Status open_display_settings() override;
-  Result<bool> is_elevated() override { return startup_.is_elevated(); }
+  Result<bool> is_elevated() override { return instances_.is_elevated(); }
 
  private:
   app_shell::Shell& shell_;
-  app_shell::ShellPlatform& platform_;
-  app_shell::StartupPlatform& startup_;
+  app_shell::ShellServices& services_;
+  app_shell::InstanceControl& instances_;
 };
 
 class WinDesktopWork final : public commands::DesktopWork {

@@ -10,7 +10,7 @@ constexpr UINT kCloseGraceMs = 1500;
 
 void PageCloseWatch::last_page_closed() {
   loop_.run_after(kCloseGraceMs, [this] {
-    if (platform_.page_open()) return;
+    if (services_.page_open()) return;
     // A window of the page's browser still there is a page reloading slowly or one whose
     // renderer crashed: the window is open until it goes or connects again.
     if (!page_.windows().empty()) return last_page_closed();

@@ -12,10 +12,10 @@ namespace corvella::win {
 
 class PageCloseWatch final : public bridge::PageObserver {
  public:
-  // `platform` says whether a page socket is open.
-  PageCloseWatch(MainLoop& loop, PageWindow& page, app_shell::ShellPlatform& platform,
+  // `services` says whether a page socket is open.
+  PageCloseWatch(MainLoop& loop, PageWindow& page, app_shell::ShellServices& services,
                  app_shell::Shell& shell)
-      : loop_(loop), page_(page), platform_(platform), shell_(shell) {}
+      : loop_(loop), page_(page), services_(services), shell_(shell) {}
 
   void page_opened() override { page_.page_connected(); }
   void last_page_closed() override;
@@ -23,7 +23,7 @@ class PageCloseWatch final : public bridge::PageObserver {
  private:
   MainLoop& loop_;
   PageWindow& page_;
-  app_shell::ShellPlatform& platform_;
+  app_shell::ShellServices& services_;
   app_shell::Shell& shell_;
 };
 

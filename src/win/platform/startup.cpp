@@ -76,13 +76,13 @@ std::vector<std::string> command_line_args() {
   return args;
 }
 
-Result<bool> WinStartupPlatform::is_elevated() {
+Result<bool> WinInstanceControl::is_elevated() {
   auto elevated = win::is_elevated(GetCurrentProcess());
   if (!elevated.ok()) return fail(elevated.error());
   return *elevated;
 }
 
-app_shell::ShowEventClaim WinStartupPlatform::create_show_event() {
+app_shell::ShowEventClaim WinInstanceControl::create_show_event() {
   ShowEvent e = win::create_show_event();
   event_ = std::move(e.handle);
   return e.claim;

@@ -40,7 +40,7 @@ void listen_show_event(HANDLE event, const std::function<void()>& on_signal);
 // The arguments after the program name, by the standard rules, as UTF-8.
 std::vector<std::string> command_line_args();
 
-class WinStartupPlatform final : public app_shell::StartupPlatform {
+class WinInstanceControl final : public app_shell::InstanceControl {
  public:
   bool signal_running_instance() override { return win::signal_running_instance(); }
   void wait_for_previous_instance() override { win::wait_for_previous_instance(); }

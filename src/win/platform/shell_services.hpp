@@ -17,17 +17,17 @@
 
 namespace corvella::win {
 
-class WinShellPlatform final : public app_shell::ShellPlatform {
+class WinShellServices final : public app_shell::ShellServices {
  public:
   // `show_event` is the handle start-up created (or empty); `page` the page's window.
-  WinShellPlatform(MainLoop& loop, unique_handle show_event, PageWindow& page);
+  WinShellServices(MainLoop& loop, unique_handle show_event, PageWindow& page);
 
   // The bridge that serves the page: the main window shows its address, is open while one
   // of its page sockets is, and events go to its pages. It starts after the shell and the
   // commands, which its calls reach, and before the setup step shows the page.
   void show_pages_of(bridge::Bridge& bridge) { bridge_ = &bridge; }
 
-  // app_shell::ShellPlatform
+  // app_shell::ShellServices
   Status install_foreground_tracker() override;
   void notify(const std::string& title, const std::string& body) override;
   void write_error_line(const std::string& line) override;

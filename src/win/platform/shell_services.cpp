@@ -1,4 +1,4 @@
-#include "win/platform/win_platform.hpp"
+#include "win/platform/shell_services.hpp"
 
 #include <cstdio>
 #include <thread>
@@ -8,7 +8,7 @@
 
 namespace corvella::win {
 
-WinShellPlatform::WinShellPlatform(MainLoop& loop, unique_handle show_event, PageWindow& page)
+WinShellServices::WinShellServices(MainLoop& loop, unique_handle show_event, PageWindow& page)
     : loop_(loop),
       show_event_(std::move(show_event)),
       page_(page),
@@ -18,23 +18,23 @@ WinShellPlatform::WinShellPlatform(MainLoop& loop, unique_handle show_event, Pag
             }),
       autostart_(L"Corvella", program_path(), L"--hidden") {}
 
-Status WinShellPlatform::install_foreground_tracker() {
+Status WinShellServices::install_foreground_tracker() {
   foreground_hook_ = install_foreground_hook();
   if (!foreground_hook_) return fail("SetWinEventHook failed");
   return {};
 }
 
-void WinShellPlatform::notify(const std::string& title, const std::string& body) {
+void WinShellServices::notify(const std::string& title, const std::string& body) {
   // Any thread: the balloon is shown from the main thread, or kept until the icon exists.
   loop_.post([this, title, body] { tray_.balloon(title, body); });
 }
 
-void WinShellPlatform::write_error_line(const std::string& line) {
+void WinShellServices::write_error_line(const std::string& line) {
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
 }
 
-Status WinShellPlatform::create_tray_icon(const std::vector<tray::MenuEntry>& entries,
+Status WinShellServices::create_tray_icon(const std::vector<tray::MenuEntry>& entries,
                                           std::function<void(std::string_view)> on_choice) {
   if (WinStatus built = tray_.set_menu(entries); !built.ok()) return fail(built.error());
   on_tray_choice_ = std::move(on_choice);
@@ -48,7 +48,7 @@ Status WinShellPlatform::create_tray_icon(const std::vector<tray::MenuEntry>& en
   return {};
 }
 
-Result<void, app_shell::TrayMenuError> WinShellPlatform::set_tray_menu(
+Result<void, app_shell::TrayMenuError> WinShellServices::set_tray_menu(
     const std::vector<tray::MenuEntry>& entries) {
   using Step = app_shell::TrayMenuError::Step;
   if (!tray_.exists()) {
@@ -60,19 +60,19 @@ Result<void, app_shell::TrayMenuError> WinShellPlatform::set_tray_menu(
   return {};
 }
 
-Result<bool> WinShellPlatform::autostart_enabled() {
+Result<bool> WinShellServices::autostart_enabled() {
   auto r = autostart_.enabled();
   if (!r.ok()) return fail(r.error());
   return *r;
 }
 
-Status WinShellPlatform::set_autostart(bool enabled) {
+Status WinShellServices::set_autostart(bool enabled) {
   WinStatus s = enabled ? autostart_.enable() : autostart_.disable();
   if (!s.ok()) return fail(s.error());
   return {};
 }
 
-std::optional<ScreenRect> WinShellPlatform::primary_monitor() {
+std::optional<ScreenRect> WinShellServices::primary_monitor() {
   HMONITOR m = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   MONITORINFO info{};
   info.cbSize = sizeof(info);
@@ -81,11 +81,11 @@ std::optional<ScreenRect> WinShellPlatform::primary_monitor() {
   return ScreenRect{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
-void WinShellPlatform::place_main_window(const app_shell::WindowPlacement& placement) {
+void WinShellServices::place_main_window(const app_shell::WindowPlacement& placement) {
   page_.set_placement(placement);
 }
 
-void WinShellPlatform::show_main_window() {
+void WinShellServices::show_main_window() {
   if (!bridge_) return;
   auto shown = page_.show(bridge_->page_address(), page_open());
   if (!shown.ok()) {
@@ -103,11 +103,11 @@ void WinShellPlatform::show_main_window() {
   }
 }
 
-void WinShellPlatform::emit(std::string_view event, std::string_view payload_json) {
+void WinShellServices::emit(std::string_view event, std::string_view payload_json) {
   if (bridge_) bridge_->emit(event, payload_json);
 }
 
-void WinShellPlatform::start_listener() {
+void WinShellServices::start_listener() {
   if (!show_event_) return;
   // Only waits and posts; the handle stays open for the life of the process.
   std::thread([this, event = show_event_.get()] {
