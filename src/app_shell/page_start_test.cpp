@@ -20,6 +20,8 @@ struct Case {
   std::optional<R> started;  // none: the page's program is not started
 };
 
+// One case a row: the tried roads read across.
+// clang-format off
 const Case kCases[] = {
     {"NotElevatedStartsPlainly", false, O::Failed, O::Failed, O::Started, {R::Plain}, R::Plain},
     {"NotElevatedPlainFails", false, O::Started, O::Started, O::Failed, {R::Plain}, std::nullopt},
@@ -38,6 +40,7 @@ const Case kCases[] = {
     {"UnreadableTokenCountsAsElevated", std::nullopt, O::Started, O::Started, O::Started,
      {R::DesktopShell}, R::DesktopShell},
 };
+// clang-format on
 
 TEST(PageStartRoad, Table) {
   for (const Case& c : kCases) {

@@ -49,7 +49,8 @@ bool names_profile_folder(std::string_view command_line, std::string_view profil
       continue;
     }
     const auto eq = a.find('=');
-    if (eq == std::string_view::npos || !equals_ascii_ci(a.substr(0, eq), "user-data-dir")) continue;
+    if (eq == std::string_view::npos || !equals_ascii_ci(a.substr(0, eq), "user-data-dir"))
+      continue;
     if (equals_ascii_ci(comparable_folder(a.substr(eq + 1)), wanted)) return true;
   }
   return false;

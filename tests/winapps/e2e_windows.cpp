@@ -65,8 +65,8 @@ BOOL CALLBACK print_window(HWND hwnd, LPARAM z) {
       "\"topmost\":%s,\"rect\":[%ld,%ld,%ld,%ld],\"normal\":[%ld,%ld,%ld,%ld]}\n",
       static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hwnd)), (*index)++, pid,
       json_string(utf8(title)).c_str(), json_string(utf8(cls)).c_str(), state,
-      topmost ? "true" : "false", r.left, r.top, r.right - r.left, r.bottom - r.top, n.left,
-      n.top, n.right - n.left, n.bottom - n.top);
+      topmost ? "true" : "false", r.left, r.top, r.right - r.left, r.bottom - r.top, n.left, n.top,
+      n.right - n.left, n.bottom - n.top);
   return TRUE;
 }
 
@@ -117,6 +117,8 @@ int wmain(int argc, wchar_t** argv) {
     if (event) CloseHandle(event);
     return 0;
   }
-  std::fprintf(stderr, "usage: e2e_windows list | move HWND X Y W H | top HWND | show HWND normal|max|min | close HWND | front HWND | foreground | instance\n");
+  std::fprintf(stderr,
+               "usage: e2e_windows list | move HWND X Y W H | top HWND | show HWND normal|max|min "
+               "| close HWND | front HWND | foreground | instance\n");
   return 2;
 }

@@ -3,8 +3,10 @@
 // file, and the program file of the process that started it as a line to parents.txt. A test
 // copies it into a folder of its own: started through the desktop shell, it gets the
 // shell's environment, not the program's, so nothing reaches it through variables.
+// clang-format off
 #include <windows.h>
 #include <tlhelp32.h>
+// clang-format on
 
 #include <cstdio>
 #include <string>

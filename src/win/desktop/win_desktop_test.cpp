@@ -68,9 +68,8 @@ TEST(WinDesktop, LeavesOutTheWindowsOfTheBrowserOfThePagesProfile) {
   // a different profile.
   auto page = TestWin::start({"--user-data-dir=" + profile, "--window", "--title", "Page"}, &error);
   ASSERT_TRUE(page) << error;
-  auto other = TestWin::start({"--user-data-dir=C:\\users\\Public\\Other", "--window", "--title",
-                               "Other"},
-                              &error);
+  auto other = TestWin::start(
+      {"--user-data-dir=C:\\users\\Public\\Other", "--window", "--title", "Other"}, &error);
   ASSERT_TRUE(other) << error;
   ProbeCache cache;
   ASSERT_NE(find(list_windows(d, cache), page->windows[0]), nullptr);

@@ -85,8 +85,8 @@ TEST(ProcessCommandLine, CommandLineOrTheStatusWhereTheClassIsMissingUnderWine) 
 // where the information class is missing.
 TEST(ProcessCommandLine, ReadFromThePebAndByWhicheverWayWorks) {
   std::string error;
-  auto app = TestWin::start({"--user-data-dir=C:\\x y\\Page", "--window", "--title", "peb probe"},
-                            &error);
+  auto app =
+      TestWin::start({"--user-data-dir=C:\\x y\\Page", "--window", "--title", "peb probe"}, &error);
   ASSERT_TRUE(app) << error;
   auto line = process_command_line_from_peb(app->pid);
   ASSERT_TRUE(line.ok()) << line.error().text;
