@@ -24,18 +24,18 @@ std::string placement_error_text(const PlacementError& e) {
   return e.text;
 }
 
-std::string program_path(const LaunchSpec& spec, const SystemFolders& folders) {
+std::string program_path(const LaunchSpec& launch, const SystemFolders& folders) {
   const auto joined = [&](const std::string& folder, std::string_view middle) {
     if (folder.empty()) return std::string();
     std::string path = folder;
     if (path.back() != '\\') path += '\\';
     path += middle;
-    path += spec.file;
+    path += launch.file;
     return path;
   };
-  switch (spec.folder) {
+  switch (launch.folder) {
     case ProgramFolder::Named:
-      return spec.file;
+      return launch.file;
     case ProgramFolder::Windows:
       return joined(folders.windows, "");
     case ProgramFolder::System:
@@ -43,7 +43,7 @@ std::string program_path(const LaunchSpec& spec, const SystemFolders& folders) {
     case ProgramFolder::WindowsPowerShell:
       return joined(folders.system, "WindowsPowerShell\\v1.0\\");
   }
-  return spec.file;
+  return launch.file;
 }
 
 std::vector<WindowInfo> list_windows(Desktop& desktop, ProbeCache& cache) {

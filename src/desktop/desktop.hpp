@@ -143,9 +143,9 @@ struct SystemFolders {
   std::string system;
 };
 
-// The path that is handed to the shell for `spec`: `file` itself for a named program, else
+// The path that is handed to the shell for `launch`: `file` itself for a named program, else
 // the file name joined to its system folder. Empty when that folder is not known.
-std::string program_path(const LaunchSpec& spec, const SystemFolders& folders);
+std::string program_path(const LaunchSpec& launch, const SystemFolders& folders);
 
 // The show commands that placement uses (the SW_* values).
 enum class ShowCommand : std::uint32_t { Normal = 1, Minimized = 2, Maximized = 3 };
@@ -205,7 +205,7 @@ class Desktop {
   // Starts through the shell with the elevation rule of the launch layer (runas for
   // Required, the desktop's own rights for Ordinary when this program is elevated), a program
   // of a system folder by its full path (`program_path`).
-  virtual Status start(const LaunchSpec& spec, Elevation elevation) = 0;
+  virtual Status start(const LaunchSpec& launch, Elevation elevation) = 0;
   // Posts WM_CLOSE once; false when posting failed (callers ignore it).
   virtual bool close_window(WindowHandle window) = 0;
   // SetWindowPlacement with flags 0 and this show command. Access denied fails as an

@@ -233,10 +233,10 @@ std::vector<LaunchSpec> browser_launch_specs(std::string_view browser,
     }
     return {LaunchSpec{std::string(browser), std::move(params), std::nullopt}};
   }
-  std::vector<LaunchSpec> specs;
-  specs.reserve(urls.size());
-  for (const std::string& url : urls) specs.push_back(LaunchSpec{url, "", std::nullopt});
-  return specs;
+  std::vector<LaunchSpec> launches;
+  launches.reserve(urls.size());
+  for (const std::string& url : urls) launches.push_back(LaunchSpec{url, "", std::nullopt});
+  return launches;
 }
 
 std::optional<std::string> web_address(std::string_view url) {

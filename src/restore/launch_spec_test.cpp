@@ -94,11 +94,11 @@ class LaunchSpecOf : public testing::TestWithParam<SpecCase> {};
 
 TEST_P(LaunchSpecOf, GivesGoldenCommandLine) {
   const SpecCase& c = GetParam();
-  const std::optional<LaunchSpec> spec = launch_spec(c.item);
-  ASSERT_TRUE(spec.has_value());
-  EXPECT_EQ(program_path(*spec, kFolders), c.program);
-  EXPECT_EQ(spec->params, c.params);
-  EXPECT_EQ(spec->cwd, c.cwd);
+  const std::optional<LaunchSpec> launch = launch_spec(c.item);
+  ASSERT_TRUE(launch.has_value());
+  EXPECT_EQ(program_path(*launch, kFolders), c.program);
+  EXPECT_EQ(launch->params, c.params);
+  EXPECT_EQ(launch->cwd, c.cwd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LaunchSpecOf, testing::ValuesIn(kSpecCases),
@@ -109,21 +109,21 @@ TEST(LaunchSpecOf, UrlItemHasNone) {
 }
 
 TEST(LaunchSpecOf, WslConsoleUsesWslArgsWithoutDirectory) {
-  const auto spec = launch_spec(console(ShellKind::Wsl, "/home/me", "ls -l"));
-  ASSERT_TRUE(spec.has_value());
-  EXPECT_EQ(program_path(*spec, kFolders), R"(C:\Windows\System32\wsl.exe)");
-  EXPECT_EQ(spec->params, wsl_args("/home/me", "ls -l"));
-  EXPECT_FALSE(spec->cwd.has_value());
+  const auto launch = launch_spec(console(ShellKind::Wsl, "/home/me", "ls -l"));
+  ASSERT_TRUE(launch.has_value());
+  EXPECT_EQ(program_path(*launch, kFolders), R"(C:\Windows\System32\wsl.exe)");
+  EXPECT_EQ(launch->params, wsl_args("/home/me", "ls -l"));
+  EXPECT_FALSE(launch->cwd.has_value());
 }
 
 TEST(LaunchSpecOf, WslTabSemicolonsEscapedAndTrailingSpaceTrimmed) {
   const std::string raw = wsl_args("/srv", "a; b");
-  const auto spec = launch_spec(terminal({{ShellKind::Wsl, "/srv", "a; b"}}));
-  ASSERT_TRUE(spec.has_value());
+  const auto launch = launch_spec(terminal({{ShellKind::Wsl, "/srv", "a; b"}}));
+  ASSERT_TRUE(launch.has_value());
   std::string expected = "-w new new-tab wsl.exe " + escape_wt_semicolons(raw);
   while (!expected.empty() && expected.back() == ' ') expected.pop_back();
-  EXPECT_EQ(spec->params, expected);
-  EXPECT_NE(spec->params.find("\\; b"), std::string::npos);
+  EXPECT_EQ(launch->params, expected);
+  EXPECT_NE(launch->params.find("\\; b"), std::string::npos);
 }
 
 TEST(FolderArg, Table) {
@@ -149,7 +149,7 @@ TEST(FolderArg, Table) {
 TEST(ProgramPath, SystemProgramsLieInTheirFolder) {
   struct Case {
     std::string_view name;
-    LaunchSpec spec;
+    LaunchSpec launch;
     SystemFolders folders;
     std::string_view path;
   };
@@ -172,7 +172,7 @@ TEST(ProgramPath, SystemProgramsLieInTheirFolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(program_path(c.spec, c.folders), c.path);
+    EXPECT_EQ(program_path(c.launch, c.folders), c.path);
   }
 }
 

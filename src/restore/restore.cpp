@@ -284,7 +284,7 @@ class Restore {
         claim(w, *h);
         continue;
       }
-      std::vector<LaunchSpec> specs;
+      std::vector<LaunchSpec> launches;
       Elevation elevation = asked_elevation(*w.item);
       if (!startable_folder(w)) continue;
       if (w.item->type() == ItemKind::Url) {
@@ -299,16 +299,16 @@ class Restore {
           summary_.failed.push_back(fmt::format("{}: no default browser", name(w)));
           continue;
         }
-        specs = browser_launch_specs(*browser, {*address});
+        launches = browser_launch_specs(*browser, {*address});
       } else {
-        specs.push_back(*launch_spec(*w.item));
+        launches.push_back(*launch_spec(*w.item));
       }
       if (started_before && options_.launch.delay_seconds > 0) {
         desktop_.sleep_ms(std::uint64_t{options_.launch.delay_seconds} * 1000);
       }
       bool all_started = true;
-      for (const LaunchSpec& spec : specs) {
-        Status s = desktop_.start(spec, elevation);
+      for (const LaunchSpec& launch : launches) {
+        Status s = desktop_.start(launch, elevation);
         if (!s) {
           summary_.failed.push_back(fmt::format("{}: {}", name(w), s.error().message));
           all_started = false;
@@ -365,8 +365,8 @@ class Restore {
       if (!browser) {
         error = "no default browser";
       } else {
-        for (const LaunchSpec& spec : browser_launch_specs(*browser, urls)) {
-          Status s = desktop_.start(spec, Elevation::Ordinary);
+        for (const LaunchSpec& launch : browser_launch_specs(*browser, urls)) {
+          Status s = desktop_.start(launch, Elevation::Ordinary);
           if (!s && !error) error = s.error().message;
         }
       }

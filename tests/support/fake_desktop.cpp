@@ -144,10 +144,10 @@ std::optional<std::string> FakeDesktop::associated_program(const std::string& ex
   return it->second;
 }
 
-Status FakeDesktop::start(const LaunchSpec& spec, Elevation elevation) {
-  const std::string program = program_path(spec, system_folders);
-  record(fmt::format("start {} | {} | {} admin={}", program, spec.params,
-                     spec.cwd ? *spec.cwd : "-", elevation == Elevation::Required ? 1 : 0));
+Status FakeDesktop::start(const LaunchSpec& launch, Elevation elevation) {
+  const std::string program = program_path(launch, system_folders);
+  record(fmt::format("start {} | {} | {} admin={}", program, launch.params,
+                     launch.cwd ? *launch.cwd : "-", elevation == Elevation::Required ? 1 : 0));
   auto it = std::find_if(start_scripts_.begin(), start_scripts_.end(),
                          [&](const StartScript& s) { return s.file.empty() || s.file == program; });
   if (it == start_scripts_.end()) return {};

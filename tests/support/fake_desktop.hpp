@@ -112,7 +112,7 @@ class FakeDesktop : public Desktop {
   bool is_elevated() override { return elevated; }
   std::optional<std::string> default_browser() override { return browser; }
   std::optional<std::string> associated_program(const std::string& extension) override;
-  Status start(const LaunchSpec& spec, Elevation elevation) override;
+  Status start(const LaunchSpec& launch, Elevation elevation) override;
   bool close_window(WindowHandle window) override;
   PlacementStatus set_window_placement(WindowHandle window, const WorkspaceRect& rect,
                                        ShowCommand show) override;

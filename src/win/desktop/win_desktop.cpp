@@ -105,8 +105,8 @@ std::optional<std::string> WinDesktop::associated_program(const std::string& ext
   return win::associated_program(extension);
 }
 
-Status WinDesktop::start(const LaunchSpec& spec, Elevation elevation) {
-  return start_spec(spec, elevation);
+Status WinDesktop::start(const LaunchSpec& launch, Elevation elevation) {
+  return start_spec(launch, elevation);
 }
 
 bool WinDesktop::close_window(WindowHandle window) {

@@ -26,7 +26,7 @@ class WinDesktop final : public Desktop {
   bool is_elevated() override;
   std::optional<std::string> default_browser() override;
   std::optional<std::string> associated_program(const std::string& extension) override;
-  Status start(const LaunchSpec& spec, Elevation elevation) override;
+  Status start(const LaunchSpec& launch, Elevation elevation) override;
   bool close_window(WindowHandle window) override;
   PlacementStatus set_window_placement(WindowHandle window, const WorkspaceRect& rect,
                                        ShowCommand show) override;

@@ -32,9 +32,9 @@ HRESULT checked(HRESULT hr, const void* p) {
 
 // What the shell is given to open: a system program by its full path; empty when its folder
 // cannot be read (never the bare name).
-std::wstring file_of(const LaunchSpec& spec) {
-  if (spec.folder == ProgramFolder::Named) return to_wide(spec.file);
-  return to_wide(program_path(spec, system_folders()));
+std::wstring file_of(const LaunchSpec& launch) {
+  if (launch.folder == ProgramFolder::Named) return to_wide(launch.file);
+  return to_wide(program_path(launch, system_folders()));
 }
 
 // ASSOCSTR_EXECUTABLE of an association: the text up to the first NUL, none on failure or
@@ -63,14 +63,14 @@ std::optional<std::string> associated_executable(ASSOCF flags, const wchar_t* wh
 
 }  // namespace
 
-corvella::Status shell_execute(const LaunchSpec& spec, Elevation elevation) {
+corvella::Status shell_execute(const LaunchSpec& launch, Elevation elevation) {
   const bool runas = elevation == Elevation::Required;
-  const std::wstring file = file_of(spec);
-  if (file.empty() && spec.folder != ProgramFolder::Named) {
+  const std::wstring file = file_of(launch);
+  if (file.empty() && launch.folder != ProgramFolder::Named) {
     return fail(shell_execute_error_text(SE_ERR_FNF, runas));
   }
-  const std::wstring params = to_wide(spec.params);
-  const std::wstring dir = spec.cwd ? to_wide(*spec.cwd) : std::wstring();
+  const std::wstring params = to_wide(launch.params);
+  const std::wstring dir = launch.cwd ? to_wide(*launch.cwd) : std::wstring();
   const auto result = reinterpret_cast<INT_PTR>(
       ShellExecuteW(nullptr, runas ? L"runas" : L"open", file.c_str(), params.c_str(),
                     dir.empty() ? nullptr : dir.c_str(), SW_SHOWNORMAL));
@@ -78,9 +78,9 @@ corvella::Status shell_execute(const LaunchSpec& spec, Elevation elevation) {
   return fail(shell_execute_error_text(static_cast<long long>(result), runas));
 }
 
-HRESULT shell_execute_unelevated(const LaunchSpec& spec) {
-  const std::wstring program = file_of(spec);
-  if (program.empty() && spec.folder != ProgramFolder::Named) {
+HRESULT shell_execute_unelevated(const LaunchSpec& launch) {
+  const std::wstring program = file_of(launch);
+  if (program.empty() && launch.folder != ProgramFolder::Named) {
     return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
   }
   com_ptr<IShellWindows> windows;
@@ -125,8 +125,8 @@ HRESULT shell_execute_unelevated(const LaunchSpec& spec) {
   if (FAILED(hr = checked(hr, shell.get()))) return hr;
 
   const unique_bstr file = make_bstr(program);
-  const unique_bstr args_text = make_bstr(to_wide(spec.params));
-  const unique_bstr dir_text = make_bstr(spec.cwd ? to_wide(*spec.cwd) : std::wstring());
+  const unique_bstr args_text = make_bstr(to_wide(launch.params));
+  const unique_bstr dir_text = make_bstr(launch.cwd ? to_wide(*launch.cwd) : std::wstring());
   const unique_bstr operation_text = make_bstr(L"open");
   if (!file || !args_text || !dir_text || !operation_text) return E_OUTOFMEMORY;
   VARIANT args;
@@ -149,14 +149,14 @@ HRESULT shell_execute_unelevated(const LaunchSpec& spec) {
   return shell->ShellExecute(file.get(), args, dir, operation, show);
 }
 
-corvella::Status start_spec(const LaunchSpec& spec, Elevation elevation) {
-  if (elevation == Elevation::Required) return shell_execute(spec, Elevation::Required);
+corvella::Status start_spec(const LaunchSpec& launch, Elevation elevation) {
+  if (elevation == Elevation::Required) return shell_execute(launch, Elevation::Required);
   // Asked afresh for every start. An elevated program must not hand its rights to what it
   // starts; only when the desktop shell cannot start it does the plain road run (elevated).
-  if (own_process_elevated().value_or(false) && SUCCEEDED(shell_execute_unelevated(spec))) {
+  if (own_process_elevated().value_or(false) && SUCCEEDED(shell_execute_unelevated(launch))) {
     return {};
   }
-  return shell_execute(spec, Elevation::Ordinary);
+  return shell_execute(launch, Elevation::Ordinary);
 }
 
 std::optional<std::string> default_browser(std::size_t initial_units) {

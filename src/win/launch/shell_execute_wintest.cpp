@@ -150,10 +150,10 @@ TEST_F(ShellStart, SystemProgramsOfLaunchSpecsAreNeverTheOnesASearchFinds) {
       Item{Item::Console{ShellKind::Wsl, "", ""}, {}},
   };
   for (const Item& item : items) {
-    const LaunchSpec spec = *launch_spec(item);
-    SCOPED_TRACE(spec.file);
+    const LaunchSpec launch = *launch_spec(item);
+    SCOPED_TRACE(launch.file);
     // Wine has no wsl.exe in System32: that start fails, and must not fall back on a search.
-    (void)shell_execute(spec, Elevation::Ordinary);
+    (void)shell_execute(launch, Elevation::Ordinary);
     EXPECT_TRUE(planted.started().empty()) << "a planted program was started";
   }
   // Explorer stays open on the folder: what the starts left running ends here.
