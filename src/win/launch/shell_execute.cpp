@@ -61,6 +61,15 @@ std::optional<std::string> associated_executable(ASSOCF flags, const wchar_t* wh
   return path;
 }
 
+// A string VARIANT that borrows the text: its holder keeps owning the BSTR.
+VARIANT borrowing(const unique_bstr& text) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_BSTR;
+  v.bstrVal = text.get();
+  return v;
+}
+
 }  // namespace
 
 corvella::Status shell_execute(const LaunchSpec& launch, Elevation elevation) {
@@ -129,24 +138,12 @@ HRESULT shell_execute_unelevated(const LaunchSpec& launch) {
   const unique_bstr dir_text = make_bstr(launch.cwd ? to_wide(*launch.cwd) : std::wstring());
   const unique_bstr operation_text = make_bstr(L"open");
   if (!file || !args_text || !dir_text || !operation_text) return E_OUTOFMEMORY;
-  VARIANT args;
-  VariantInit(&args);
-  args.vt = VT_BSTR;
-  args.bstrVal = args_text.get();
-  VARIANT dir;
-  VariantInit(&dir);
-  dir.vt = VT_BSTR;
-  dir.bstrVal = dir_text.get();
-  VARIANT operation;
-  VariantInit(&operation);
-  operation.vt = VT_BSTR;
-  operation.bstrVal = operation_text.get();
   VARIANT show;
   VariantInit(&show);
   show.vt = VT_I4;
   show.lVal = SW_SHOWNORMAL;
-  // The BSTRs stay owned by their Bstr holders; the VARIANTs only borrow them.
-  return shell->ShellExecute(file.get(), args, dir, operation, show);
+  return shell->ShellExecute(file.get(), borrowing(args_text), borrowing(dir_text),
+                             borrowing(operation_text), show);
 }
 
 corvella::Status start_spec(const LaunchSpec& launch, Elevation elevation) {
